@@ -5,6 +5,7 @@
 #include "platform/Images.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 namespace {
 
@@ -131,7 +133,7 @@ RemoteShieldCache& RemoteShieldCache::shared() {
 RemoteShieldCache::RemoteShieldCache() : RemoteShieldCache(defaultCacheDirectory()) {}
 
 RemoteShieldCache::RemoteShieldCache(const QString& cacheDirectory)
-    : store_(std::make_shared<Store>(cacheDirectory)) {
+    : store_(std::make_shared<Store>(cacheDirectory)), self_(std::make_shared<RemoteShieldCache*>(this)) {
     // A directory that cannot be made only costs the disk copies: downloads still work.
     QDir().mkpath(cacheDirectory);
 }
@@ -140,6 +142,47 @@ std::optional<QImage> RemoteShieldCache::image(const QString& shieldName) {
     if (shieldName.startsWith(remotePrefix))
         return store_->remoteImage(shieldName.mid(remotePrefix.size()));
     return platform::Images::shared().image(shieldName);
+}
+
+std::optional<QImage> RemoteShieldCache::imageIfReady(const QString& shieldName) {
+    if (!shieldName.startsWith(remotePrefix))
+        return platform::Images::shared().image(shieldName);
+    const QString urlText = shieldName.mid(remotePrefix.size());
+    if (auto image = store_->remembered(urlText))
+        return image;
+
+    // One fetch per logo at a time, and none again before the back-off has passed: views ask
+    // on every redraw, many times a second.
+    const double now = platform::Clock::shared().now();
+    const auto tried = attemptedAt_.constFind(urlText);
+    if (inFlight_.contains(urlText) || (tried != attemptedAt_.constEnd() && now - *tried < retryAfterSeconds))
+        return std::nullopt;
+    attemptedAt_.insert(urlText, now);
+    inFlight_.insert(urlText);
+
+    // A thread of its own rather than a pool: a pool waits for its tasks when the program ends,
+    // and a download may take up to downloadTimeoutSeconds.
+    std::thread([store = store_, weak = std::weak_ptr<RemoteShieldCache*>(self_), urlText] {
+        const bool landed = store->remoteImage(urlText).has_value();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [weak, urlText, landed] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                RemoteShieldCache& cache = **self;
+                cache.inFlight_.remove(urlText);
+                if (landed) {
+                    cache.attemptedAt_.remove(urlText);
+                    cache.arrivals = cache.arrivals.value() + 1;
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    return std::nullopt;
 }
 
 void RemoteShieldCache::preload(const QStringList& names) {

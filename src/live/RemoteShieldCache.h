@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Published.h"
+
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -26,6 +30,14 @@ public:
     // Returns only when the image is found, downloaded or known to be unavailable. A download
     // blocks the caller (up to downloadTimeoutSeconds) without running its event loop meanwhile.
     std::optional<QImage> image(const QString& shieldName);
+    // For drawing: never waits. Resource shields and remote ones already in memory come back at
+    // once; a remote shield not yet in memory is looked up (disk, then network, with the same
+    // back-off) on a worker thread, and `arrivals` is bumped on the main thread when it lands, so
+    // that views draw their placeholder now and redraw then. Main thread only.
+    std::optional<QImage> imageIfReady(const QString& shieldName);
+    // Counts the remote shields that have landed in memory through imageIfReady().
+    platform::Published<quint64> arrivals{0};
+
     // Fetches the remote ones in the background (QThreadPool::globalInstance()); others are skipped.
     void preload(const QStringList& names);
 
@@ -47,4 +59,9 @@ public:
 private:
     struct Store;
     std::shared_ptr<Store> store_; // shared with background preloads, which may outlive this object
+    // Main thread only: remote shields being fetched for imageIfReady, and when each was last tried.
+    QHash<QString, double> attemptedAt_;
+    QSet<QString> inFlight_;
+    // What a landed fetch locks to bump `arrivals`; it dies with the cache.
+    std::shared_ptr<RemoteShieldCache*> self_;
 };

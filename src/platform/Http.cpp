@@ -1,11 +1,15 @@
 #include "platform/Http.h"
 
+#include "platform/RunLoop.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
@@ -32,19 +36,35 @@ bool isTransportError(QNetworkReply::NetworkError error) {
            || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
-Result<HttpResponse> outcome(QNetworkReply* reply, bool timedOut, double timeoutSeconds) {
-    if (timedOut)
+// What ended an exchange early, if anything did.
+struct Interruption {
+    bool timedOut = false;
+    bool tooLarge = false;
+    TimerHandle timer; // the main thread's time-out, dropped as soon as the reply is over
+};
+
+Result<HttpResponse> outcome(QNetworkReply* reply, const Interruption& interruption,
+                             const Http::Limits& limits) {
+    if (interruption.timedOut)
         return Error{domain, Http::timedOutCode,
-                     QStringLiteral("sin respuesta en %1 s").arg(timeoutSeconds, 0, 'g', 3)};
+                     QStringLiteral("sin respuesta en %1 s").arg(limits.timeoutSeconds, 0, 'g', 3)};
+    if (interruption.tooLarge)
+        return Error{domain, Http::bodyTooLargeCode,
+                     QStringLiteral("respuesta de más de %1 bytes").arg(limits.maxBodyBytes)};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError))
         return Error{domain, int(reply->error()), reply->errorString()};
     return HttpResponse{status.isValid() ? status.toInt() : 0, reply->readAll()};
 }
 
+bool onMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
-void Http::get(const QUrl& url, const Headers& headers, double timeoutSeconds, Completion done) {
+void Http::get(const QUrl& url, const Headers& headers, const Limits& limits, Completion done) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Anything but http(s) could read local files (file:, qrc:) on behalf of a remote URL.
@@ -61,21 +81,45 @@ void Http::get(const QUrl& url, const Headers& headers, double timeoutSeconds, C
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
+    if (limits.sameOriginRedirectsOnly)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = manager->get(request);
 
-    auto timedOut = std::make_shared<bool>(false);
-    if (timeoutSeconds > 0) {
-        auto* timer = new QTimer(manager);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-            *timedOut = true;
-            reply->abort();
-        });
-        timer->start(std::chrono::milliseconds(qint64(timeoutSeconds * 1000.0)));
+    auto interruption = std::make_shared<Interruption>();
+    if (limits.timeoutSeconds > 0) {
+        QPointer<QNetworkReply> guarded(reply);
+        const auto expire = [guarded, interruption] {
+            if (!guarded || guarded->isFinished())
+                return;
+            interruption->timedOut = true;
+            guarded->abort();
+        };
+        if (onMainThread()) {
+            interruption->timer = RunLoop::shared().schedule(limits.timeoutSeconds, false, expire);
+        } else {
+            auto* timer = new QTimer(manager);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, reply, expire);
+            timer->start(std::chrono::milliseconds(qint64(limits.timeoutSeconds * 1000.0)));
+        }
+    }
+    if (limits.maxBodyBytes > 0) {
+        const qint64 cap = limits.maxBodyBytes;
+        // The announced length stops a large body before it arrives; the running count stops one
+        // that does not announce itself.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, interruption, cap](qint64 received, qint64 total) {
+                             if (interruption->tooLarge || (received <= cap && total <= cap))
+                                 return;
+                             interruption->tooLarge = true;
+                             reply->abort();
+                         });
     }
     QObject::connect(reply, &QNetworkReply::finished, manager,
-                     [manager, reply, timedOut, timeoutSeconds, done = std::move(done)] {
-                         Result<HttpResponse> result = outcome(reply, *timedOut, timeoutSeconds);
+                     [manager, reply, interruption, limits, done = std::move(done)] {
+                         interruption->timer.reset();
+                         Result<HttpResponse> result = outcome(reply, *interruption, limits);
                          manager->deleteLater(); // takes the reply and the timer with it
                          done(std::move(result));
                      });

@@ -25,10 +25,23 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     using Completion = std::function<void(Result<HttpResponse>)>;
 
+    struct Limits {
+        // Bounds the whole exchange; zero or less means no bound. On the main thread the bound is a
+        // timer of RunLoop::shared() (so tests move it in virtual time), elsewhere a thread timer.
+        double timeoutSeconds = 0;
+        // A body larger than this ends the exchange as a transport error; zero means no cap.
+        qint64 maxBodyBytes = 0;
+        // Follow a redirect only to the same scheme, host and port: a request that carries a
+        // credential must not hand it to whatever host a reply points at.
+        bool sameOriginRedirectsOnly = false;
+    };
+
     // Starts the request and returns at once. `done` runs exactly once, on the calling thread
     // (which must run an event loop) and always on a later turn of its loop, never inside this call.
-    // `timeoutSeconds` bounds the whole exchange; zero or less means no bound.
-    static void get(const QUrl& url, const Headers& headers, double timeoutSeconds, Completion done);
+    static void get(const QUrl& url, const Headers& headers, const Limits& limits, Completion done);
+    static void get(const QUrl& url, const Headers& headers, double timeoutSeconds, Completion done) {
+        get(url, headers, Limits{timeoutSeconds, 0, false}, std::move(done));
+    }
 
     // The same request, answered synchronously. It runs on a thread of its own, so the caller's
     // thread is blocked but never re-entered: on the main thread no timer, redraw or notification
@@ -37,6 +50,7 @@ public:
 
     static constexpr int timedOutCode = 4;            // the network stack's own number for a time-out
     static constexpr int unsupportedSchemeCode = 301; // ... and for a protocol it does not speak
+    static constexpr int bodyTooLargeCode = 1001;     // ours: the reply outgrew Limits::maxBodyBytes
 };
 
 } // namespace platform

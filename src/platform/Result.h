@@ -15,11 +15,12 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-// Either a value or the error that prevented it.
-template <class T> class Result {
+// Either a value or the error that prevented it. Callers with an error vocabulary of their
+// own (the data service's) give it as E.
+template <class T, class E = Error> class Result {
 public:
     Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
+    Result(E error) : state_(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -29,10 +30,10 @@ public:
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
 
-    const Error& error() const { return std::get<Error>(state_); }
+    const E& error() const { return std::get<E>(state_); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
 } // namespace platform

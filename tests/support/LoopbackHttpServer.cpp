@@ -1,138 +1,125 @@
 #include "support/LoopbackHttpServer.h"
 
-#include <QHostAddress>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <algorithm>
-#include <optional>
+#include <condition_variable>
+#include <httplib.h>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 
 struct LoopbackHttpServer::State {
-    mutable QMutex mutex;
+    httplib::Server server;
+    std::thread listener;
+
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool closing = false;
     QHash<QString, Route> routes;
     QList<Request> requests;
 };
 
 namespace {
 
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 204:
-        return "No Content";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 429:
-        return "Too Many Requests";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
-    }
-}
-
-// The request head (request line and headers), or nothing while it has not all arrived.
-std::optional<LoopbackHttpServer::Request> parseHead(const QByteArray& buffer) {
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return std::nullopt;
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    LoopbackHttpServer::Request request;
-    request.method = requestLine.value(0);
-    request.target = QString::fromUtf8(requestLine.value(1));
-    request.path = request.target.section(QLatin1Char('?'), 0, 0);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
-                                   lines[i].mid(colon + 1).trimmed());
-    }
-    return request;
+LoopbackHttpServer::Request describe(const httplib::Request& in) {
+    LoopbackHttpServer::Request out;
+    out.method = QByteArray::fromStdString(in.method);
+    out.target = QString::fromStdString(in.target);
+    out.path = out.target.section(QLatin1Char('?'), 0, 0);
+    for (const auto& [name, value] : in.headers)
+        out.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
+    return out;
 }
 
 } // namespace
 
-void LoopbackHttpServer::serve(QTcpSocket* socket, const std::shared_ptr<State>& state) {
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, state, buffer] {
-        buffer->append(socket->readAll());
-        const std::optional<LoopbackHttpServer::Request> request = parseHead(*buffer);
-        if (!request)
-            return;
-        buffer->clear();
-        LoopbackHttpServer::Route route{404, "text/plain", "not found", false};
-        {
-            const QMutexLocker lock(&state->mutex);
-            state->requests.append(*request);
-            route = state->routes.value(request->path, route);
-        }
-        if (route.stall)
-            return;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonPhrase(route.status) +
-                           "\r\nContent-Type: " + route.contentType +
-                           "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
-                           "\r\nConnection: close\r\n\r\n";
-        if (request->method != "HEAD")
-            reply += route.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
-    });
-}
-
 LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_shared<State>()) {
-    thread_.setObjectName(QStringLiteral("LoopbackHttpServer"));
-    thread_.start();
-    server_ = new QTcpServer;
-    server_->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        server_,
-        [this] {
-            QObject::connect(server_, &QTcpServer::newConnection, server_,
-                             [server = server_, state = state_] {
-                                 while (QTcpSocket* socket = server->nextPendingConnection())
-                                     serve(socket, state);
-                             });
-            server_->listen(QHostAddress::LocalHost, 0);
-            port_ = server_->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    State* state = state_.get();
+    state->server.Get(".*", [state](const httplib::Request& request, httplib::Response& response) {
+        const Request seen = describe(request);
+        std::unique_lock lock(state->mutex);
+        state->requests.append(seen);
+        const auto found = state->routes.constFind(seen.path);
+        if (found == state->routes.constEnd()) {
+            response.status = 404;
+            response.set_content("no such route", "text/plain");
+            return;
+        }
+        const Route route = *found;
+        if (route.stall) {
+            state->released.wait(lock, [state] { return state->closing; });
+            response.status = 503;
+            return;
+        }
+        lock.unlock();
+
+        response.status = route.status;
+        if (!route.redirectTo.isEmpty()) {
+            response.status = 302;
+            response.set_header("Location", route.redirectTo.toStdString());
+            return;
+        }
+        const std::string body = route.body.toStdString();
+        const std::string type = route.contentType.toStdString();
+        if (route.cutMidBody) {
+            response.set_content_provider(
+                body.size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0)
+                        sink.write(body.data(), body.size() / 2);
+                    return offset == 0; // the second call gives up: the connection closes short of the length
+                });
+        } else if (route.chunked) {
+            response.set_chunked_content_provider(type, [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(body.data() + offset, std::min<size_t>(64 * 1024, body.size() - offset));
+                return true;
+            });
+        } else {
+            response.set_content(body, type);
+        }
+    });
+
+    // One request per connection: a kept-alive connection would hold the server's shutdown
+    // for the length of its idle time-out.
+    state->server.set_keep_alive_max_count(1);
+    const int port = state->server.bind_to_any_port("127.0.0.1");
+    if (port <= 0)
+        throw std::runtime_error("no free loopback port");
+    port_ = quint16(port);
+    state->listener = std::thread([state] { state->server.listen_after_bind(); });
+    // stop() only ends a loop that has begun: wait for it, or a quick destruction would hang.
+    while (!state->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    // The thread deletes deferred objects as it finishes: the server and its sockets go with it.
-    server_->deleteLater();
-    thread_.quit();
-    thread_.wait();
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->closing = true;
+    }
+    state_->released.notify_all();
+    state_->server.stop();
+    if (state_->listener.joinable())
+        state_->listener.join();
 }
 
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port_) + pathAndQuery);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(pathAndQuery));
 }
 
 void LoopbackHttpServer::setRoute(const QString& path, Route route) {
-    const QMutexLocker lock(&state_->mutex);
+    const std::lock_guard lock(state_->mutex);
     state_->routes.insert(path, std::move(route));
 }
 
 int LoopbackHttpServer::requestCount(const QString& path) const {
-    const QMutexLocker lock(&state_->mutex);
+    const std::lock_guard lock(state_->mutex);
     return int(std::count_if(state_->requests.cbegin(), state_->requests.cend(),
-                             [&](const Request& request) { return request.path == path; }));
+                             [&](const Request& r) { return r.path == path; }));
 }
 
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
-    const QMutexLocker lock(&state_->mutex);
+    const std::lock_guard lock(state_->mutex);
     return state_->requests;
 }

@@ -4,15 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QThread>
 #include <QUrl>
 #include <memory>
 
-class QTcpServer;
-class QTcpSocket;
-
-// A real HTTP/1.1 server on 127.0.0.1 with canned answers, serving from a thread of its own so
-// that the test's main thread may block on a request while it is being answered.
+// A real HTTP/1.1 server on 127.0.0.1 (a free port) with canned answers, served by cpp-httplib on
+// threads of its own, so that the test's main thread may block on a request while it is answered.
 // Every member may be called from any thread.
 class LoopbackHttpServer {
 public:
@@ -22,6 +18,12 @@ public:
         QByteArray body;
         // Accept the request and never answer (until the server goes away): for time-outs.
         bool stall = false;
+        // Announce the whole body, send half of it, then close the connection.
+        bool cutMidBody = false;
+        // Send the body in chunks without announcing its length.
+        bool chunked = false;
+        // Answer 302 with this Location instead.
+        QByteArray redirectTo;
 
         static Route stalled() {
             Route route;
@@ -55,10 +57,6 @@ public:
 
 private:
     struct State;
-    static void serve(QTcpSocket* socket, const std::shared_ptr<State>& state);
-
     std::shared_ptr<State> state_;
-    QThread thread_;
-    QTcpServer* server_ = nullptr; // lives on thread_
     quint16 port_ = 0;
 };
