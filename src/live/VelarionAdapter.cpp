@@ -70,7 +70,8 @@ QString localShield(const QString& name) {
 
 QString capturedAtNow() {
     const auto seconds = static_cast<qint64>(platform::Clock::shared().now());
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(Qt::ISODate);
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
 } // namespace

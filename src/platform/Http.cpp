@@ -119,6 +119,9 @@ void Http::get(const QUrl& url, const Headers& headers, const Limits& limits, Co
     QObject::connect(reply, &QNetworkReply::finished, manager,
                      [manager, reply, interruption, limits, done = std::move(done)] {
                          interruption->timer.reset();
+                         // A body that slipped past the progress check (it can come in one piece).
+                         if (limits.maxBodyBytes > 0 && reply->bytesAvailable() > limits.maxBodyBytes)
+                             interruption->tooLarge = true;
                          Result<HttpResponse> result = outcome(reply, *interruption, limits);
                          manager->deleteLater(); // takes the reply and the timer with it
                          done(std::move(result));

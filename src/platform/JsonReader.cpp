@@ -1,6 +1,7 @@
 #include "platform/JsonReader.h"
 
 #include <QJsonDocument>
+#include <QVariant>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,10 @@ QString DecodeError::description() const {
 qint64 jsonInteger(const QJsonValue& value, const QString& path) {
     if (!value.isDouble())
         wrongType(path, QStringLiteral("entero"), value);
+    // Integers are kept whole when the text fits 64 bits (ids beyond 2^53 stay exact).
+    const QVariant exact = value.toVariant();
+    if (exact.typeId() == QMetaType::LongLong)
+        return exact.toLongLong();
     const double d = value.toDouble();
     // 45000 and 45000.0 are the same JSON number; 12.5 is not an integer.
     if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9007199254740992.0)

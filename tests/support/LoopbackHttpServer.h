@@ -13,6 +13,10 @@
 class LoopbackHttpServer {
 public:
     struct Route {
+        Route() = default;
+        Route(int status, QByteArray contentType, QByteArray body)
+            : status(status), contentType(std::move(contentType)), body(std::move(body)) {}
+
         int status = 200;
         QByteArray contentType = "application/json";
         QByteArray body;
