@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -69,7 +70,8 @@ QString localShield(const QString& name) {
 }
 
 QString capturedAtNow() {
-    const auto seconds = static_cast<qint64>(platform::Clock::shared().now());
+    // A clock moved in small steps lands a hair below the whole second it means.
+    const auto seconds = static_cast<qint64>(std::floor(platform::Clock::shared().now() + 1e-3));
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
         .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }

@@ -2,9 +2,11 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
+#include "support/WaitUntil.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -245,4 +247,45 @@ TEST(RemoteShieldCacheSanitize, CacheFilesNeverLeaveTheCacheDirectory) {
         EXPECT_EQ(info.absolutePath(), QFileInfo(dir.path()).absoluteFilePath()) << url;
         EXPECT_FALSE(info.fileName().contains('/')) << url;
     }
+}
+
+TEST_F(RemoteShieldCacheTest, DrawingNeverWaitsForABadgeAndHearsWhenItLands) {
+    server.setRoute("/slow.png", LoopbackHttpServer::Route::stalled());
+    server.setRoute("/ok.png", {200, "image/png", red});
+    server.setRoute("/gone.png", {404, "image/png", {}});
+    RemoteShieldCache cache(dir.path());
+    quint64 heard = 0;
+    const platform::Subscription arrivals = cache.arrivals.subscribe([&](quint64 n) { heard = n; });
+
+    // A server that never answers costs the caller nothing.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(cache.imageIfReady(remote("/slow.png")).has_value());
+    EXPECT_FALSE(cache.imageIfReady(remote("/ok.png")).has_value());
+    EXPECT_LT(clock.elapsed(), 200);
+
+    ASSERT_TRUE(waitUntil([&] { return heard == 1; }));
+    const auto landed = cache.imageIfReady(remote("/ok.png"));
+    ASSERT_TRUE(landed.has_value());
+    EXPECT_EQ(landed->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(server.requestCount("/ok.png"), 1);
+    EXPECT_TRUE(QFile::exists(*cache.filePath(remote("/ok.png").mid(7))))
+        << "same disk layout as a blocking lookup";
+
+    // A missing badge is asked for once per back-off, however often the view redraws.
+    EXPECT_FALSE(cache.imageIfReady(remote("/gone.png")).has_value());
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount("/gone.png") == 1; }));
+    waitUntil([] { return false; }, 100);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(cache.imageIfReady(remote("/gone.png")).has_value());
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(server.requestCount("/gone.png"), 1);
+    EXPECT_EQ(heard, 1u);
+
+    p.advance(RemoteShieldCache::retryAfterSeconds);
+    EXPECT_FALSE(cache.imageIfReady(remote("/gone.png")).has_value());
+    EXPECT_TRUE(waitUntil([&] { return server.requestCount("/gone.png") == 2; }));
+
+    // Resource shields come straight from the images, as before.
+    EXPECT_EQ(cache.imageIfReady("shield_que_no_existe"), std::nullopt);
 }
