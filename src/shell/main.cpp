@@ -1,5 +1,8 @@
 // Tribunex entry point: a menu-bar accessory with no main window. It runs football mode
-// (scoreboard and pitch in the top bar) until the desktop session or the user ends it.
+// (scoreboard and pitch in the top bar) until the desktop session or the user ends it, and
+// starts the bundled data service when the configured one is local and not running.
+#include "live/VelarionClient.h"
+#include "shell/BundledServiceLauncher.h"
 #include "shell/FutbolOruAnimator.h"
 
 #include <QApplication>
@@ -63,7 +66,12 @@ int main(int argc, char** argv) {
 
     FutbolOruAnimator animator;
     animator.start();
+    // After the first frame is on its way: the health check never holds the strip back.
+    BundledServiceLauncher service(VelarionClient::shared(), BundledServiceLauncher::defaultProgramPath());
+    service.start();
+
     const int status = QApplication::exec();
     animator.stop();
+    service.stop();
     return status;
 }
