@@ -38,7 +38,9 @@ void drawShield(QPainter& painter, const QString& shieldName, const QRectF& colu
     const QRectF target = column.adjusted(2, 2, -2, -2);
     if (target.width() <= 0 || target.height() <= 0)
         return;
-    if (const auto shield = RemoteShieldCache::shared().image(shieldName)) {
+    // Never waits: a badge still downloading leaves the column empty until the animator redraws
+    // on its arrival.
+    if (const auto shield = RemoteShieldCache::shared().imageIfReady(shieldName)) {
         // Smooth resampling is what matters here; antialiased edges would make the image
         // path several times slower for a fraction of a pixel at the border.
         painter.save();

@@ -3,6 +3,7 @@
 #include "audio/SoundEffects.h"
 #include "audio/StadiumAmbient.h"
 #include "companion/OruStorage.h"
+#include "live/RemoteShieldCache.h"
 #include "match/MatchLibrary.h"
 #include "match/MatchPlaybackEngine.h"
 #include "match/MatchState.h"
@@ -15,6 +16,7 @@
 #include "render/SceneRegistry.h"
 #include "render/ScoreboardRenderer.h"
 #include "shell/IdleSymbol.h"
+#include "ui/ConfigPopoverView.h"
 #include "ui/LineupPopoverView.h"
 #include "ui/MatchEventsPopoverView.h"
 
@@ -147,16 +149,13 @@ void FutbolOruAnimator::start() {
     // Deliveries come on a later turn, after the announced change is stored.
     scoreboardRenderPending_ = false;
     matchSubscription_ = MatchState::shared().subscribeChanges([weak] {
-        auto self = weak.lock();
-        if (!self || (*self)->scoreboardRenderPending_)
-            return;
-        (*self)->scoreboardRenderPending_ = true;
-        platform::RunLoop::shared().post([weak] {
-            if (auto later = weak.lock()) {
-                (*later)->scoreboardRenderPending_ = false;
-                (*later)->renderScoreboard();
-            }
-        });
+        if (auto self = weak.lock())
+            (*self)->requestScoreboardRender();
+    });
+    // A team badge that was still downloading when the scoreboard was drawn shows once it lands.
+    shieldArrivals_ = RemoteShieldCache::shared().arrivals.subscribe([weak](quint64) {
+        if (auto self = weak.lock())
+            (*self)->requestScoreboardRender();
     });
 
     if (const auto loop = SceneRegistry::shared().defaultLoop())
@@ -222,6 +221,7 @@ void FutbolOruAnimator::stop() {
     panTimer_.reset();
     frameTimer_.reset();
     matchSubscription_.cancel();
+    shieldArrivals_.cancel();
     MatchState::shared().stopMatch();
     MatchPlaybackEngine::shared().stop();
     removeFootballItems();
@@ -334,8 +334,7 @@ void FutbolOruAnimator::enterIdleMode() {
     if (QWidget* button = item->button())
         button->setAccessibleName(QStringLiteral("Velarion"));
 
-    // The quick configuration panel takes this place once it exists.
-    idlePopover_ = std::make_unique<Popover>(idlePopoverSize, new QWidget);
+    idlePopover_ = std::make_unique<Popover>(idlePopoverSize, new ConfigPopoverView);
     idleClickHandler_ = std::make_shared<ScoreboardClickHandler>([weak = Weak(self_)] {
         if (auto self = weak.lock())
             togglePopover((*self)->idlePopover_.get(), (*self)->idleItem_);
@@ -406,6 +405,18 @@ std::optional<QImage> FutbolOruAnimator::currentForegroundImage() const {
     if (goalModeRemaining_ > 0)
         return images.image(celebrationFrameNames.at(currentFrameIdx_ % celebrationFrameNames.size()));
     return images.image(fgFrameNames.at(currentFrameIdx_ % fgFrameNames.size()));
+}
+
+void FutbolOruAnimator::requestScoreboardRender() {
+    if (scoreboardRenderPending_)
+        return;
+    scoreboardRenderPending_ = true;
+    platform::RunLoop::shared().post([weak = Weak(self_)] {
+        if (auto later = weak.lock()) {
+            (*later)->scoreboardRenderPending_ = false;
+            (*later)->renderScoreboard();
+        }
+    });
 }
 
 void FutbolOruAnimator::renderScoreboard() {

@@ -52,8 +52,8 @@ public:
                                              QStringLiteral("ws_goalseq_f5")};
 
     // Creates both items and their popovers, chooses the match to show, subscribes to the
-    // match and its events, draws once and starts the pan and frame timers. Running it
-    // again replaces the items and timers; events are still observed only once.
+    // match, its events and the arrival of team badges, draws once and starts the pan and frame timers.
+    // Running it again replaces the items and timers; events are still observed only once.
     void start();
     // Stops the timers, the match and the playback, and takes every item off the bar.
     void stop();
@@ -89,6 +89,8 @@ private:
     void scheduleIdleTransition();
     void enterIdleMode();
     void removeFootballItems();
+    // One redraw on the next turn, however many changes ask for it before then.
+    void requestScoreboardRender();
     void renderScoreboard();
     void renderField();
     void showOnField(const QImage& image);
@@ -110,6 +112,7 @@ private:
     std::shared_ptr<ScoreboardClickHandler> clickHandler_;
     std::shared_ptr<ScoreboardClickHandler> fieldClickHandler_;
     platform::Subscription matchSubscription_;
+    platform::Subscription shieldArrivals_;
     double goalSequenceRemaining_ = 0;
     CinematicShotPlayer cinematicPlayer_;
     CinematicShotPlayer defaultPlayer_;

@@ -1,5 +1,6 @@
 #include "ui/LineupPopoverView.h"
 
+#include "live/RemoteShieldCache.h"
 #include "match/MatchPlaybackEngine.h"
 #include "platform/Clock.h"
 #include "ui/HexColor.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,17 +20,6 @@
 namespace {
 
 constexpr int sideInset = 12;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, popover::secondaryColor(*parent).lighter(150));
-    line->setPalette(palette);
-    return line;
-}
 
 // Slow at both ends, so the turn reads as one deliberate spin.
 double easeInOut(double t) {
@@ -160,11 +149,11 @@ LineupPopoverView::LineupPopoverView(QWidget* parent) : QWidget(parent) {
     headerRow->addStretch(1);
     headerRow->addWidget(flipButton_);
     layout->addWidget(header_);
-    layout->addWidget(divider(this));
+    layout->addWidget(popover::divider(this));
 
     pitch_ = new PitchArea(this);
     layout->addWidget(pitch_, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(popover::divider(this));
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(sideInset, 4, 6, 0);
@@ -181,6 +170,8 @@ LineupPopoverView::LineupPopoverView(QWidget* parent) : QWidget(parent) {
 
     loadedMatch_ =
         MatchPlaybackEngine::shared().loadedMatch.subscribe([this](const auto&) { refresher_.request(); });
+    shieldArrivals_ =
+        RemoteShieldCache::shared().arrivals.subscribe([this](quint64) { refresher_.request(); });
     refresh();
 }
 
@@ -253,17 +244,10 @@ void LineupPopoverView::refresh() {
         other_.reset();
     }
 
-    // Looked up only when the name changes: a remote shield may need a download.
-    const QString shownName = shown_ ? shown_->shieldName : QString();
-    const QString otherName = other_ ? other_->shieldName : QString();
-    if (shownName != shownShieldName_ || (shown_ && shownShield_.isNull())) {
-        shownShieldName_ = shownName;
-        shownShield_ = shown_ ? popover::shieldImage(shownName) : QImage();
-    }
-    if (otherName != otherShieldName_ || (other_ && otherShield_.isNull())) {
-        otherShieldName_ = otherName;
-        otherShield_ = other_ ? popover::shieldImage(otherName) : QImage();
-    }
+    // Asked again on every refresh: cheap, and a remote badge that has just landed replaces
+    // the generic one it stood in for.
+    shownShield_ = shown_ ? popover::shieldImage(shown_->shieldName) : QImage();
+    otherShield_ = other_ ? popover::shieldImage(other_->shieldName) : QImage();
 
     header_->shield = shownShield_;
     header_->lines = headerLines();

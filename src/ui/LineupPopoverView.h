@@ -83,11 +83,11 @@ private:
 
     std::optional<TeamSpec> shown_;
     std::optional<TeamSpec> other_;
-    QString shownShieldName_, otherShieldName_;
     QImage shownShield_, otherShield_;
 
     CoalescedRefresh refresher_{this, [this] {
                                     refresh();
                                 }};
     platform::Subscription loadedMatch_;
+    platform::Subscription shieldArrivals_;
 };

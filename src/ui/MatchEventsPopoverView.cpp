@@ -3,6 +3,8 @@
 #include "live/RemoteShieldCache.h"
 #include "match/MatchPlaybackEngine.h"
 #include "platform/RunLoop.h"
+#include "ui/CalendarPopoverView.h"
+#include "ui/ConfigPopoverView.h"
 #include "ui/HexColor.h"
 
 #include <QCoreApplication>
@@ -53,6 +55,60 @@ QColor secondaryColor(const QWidget& widget) {
 
 QColor accentColor(const QWidget& widget) {
     return widget.palette().color(QPalette::Highlight);
+}
+
+namespace {
+
+bool isEmoji(char32_t c) {
+    // Pictographs, the older symbol blocks, and the joiners and selectors that bind emoji together.
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           c == 0xFE0F || c == 0x200D || c == 0x20E3;
+}
+
+} // namespace
+
+QList<TextRun> emojiRuns(const QString& text) {
+    QList<TextRun> runs;
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text.at(i).unicode();
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        const bool emoji = isEmoji(c);
+        if (runs.isEmpty() || runs.last().emoji != emoji)
+            runs.append({QString(), emoji});
+        runs.last().text += text.mid(i, length);
+        i += length;
+    }
+    return runs;
+}
+
+QString emojiHtml(const QString& text) {
+    QString html;
+    for (const TextRun& run : emojiRuns(text)) {
+        if (run.emoji)
+            html += QStringLiteral("<span style=\"font-family:'Noto Color Emoji'\">") + run.text +
+                    QStringLiteral("</span>");
+        else
+            html += run.text.toHtmlEscaped();
+    }
+    return html;
+}
+
+double drawText(QPainter& p, QPointF baseline, const QString& text, const QFont& font) {
+    QFont emoji = emojiFont(1);
+    emoji.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF()));
+    double x = baseline.x();
+    for (const TextRun& run : emojiRuns(text)) {
+        const QFont& face = run.emoji ? emoji : font;
+        p.setFont(face);
+        p.drawText(QPointF(x, baseline.y()), run.text);
+        x += QFontMetricsF(face).horizontalAdvance(run.text);
+    }
+    p.setFont(font);
+    return x - baseline.x();
 }
 
 namespace {
@@ -152,6 +208,63 @@ void drawSymbol(QPainter& p, Symbol symbol, double s, const QColor& color) {
         }
         break;
     }
+    case Symbol::arrowClockwise: {
+        const double r = s * 0.33;
+        const QRectF ring(c.x() - r, c.y() - r, 2 * r, 2 * r);
+        // Open between twelve and two o'clock; the head sits at twelve and points into the gap.
+        p.drawArc(ring, 100 * 16, 290 * 16);
+        const double a = qDegreesToRadians(100.0);
+        const QPointF end(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+        const QPointF dir(std::sin(a), std::cos(a)); // clockwise tangent on screen
+        const QPointF normal(-dir.y(), dir.x());
+        const double len = s * 0.26;
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{end + dir * len * 0.55, end - dir * len * 0.45 + normal * len * 0.5,
+                                end - dir * len * 0.45 - normal * len * 0.5});
+        break;
+    }
+    case Symbol::exclamationTriangle: {
+        QPainterPath triangle;
+        triangle.moveTo(s * 0.5, s * 0.1);
+        triangle.lineTo(s * 0.93, s * 0.86);
+        triangle.lineTo(s * 0.07, s * 0.86);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.5, s * 0.6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(s * 0.5, s * 0.73), s * 0.05, s * 0.05);
+        break;
+    }
+    case Symbol::gauge: {
+        const double r = s * 0.44;
+        p.drawEllipse(c, r, r);
+        // Half way: the needle stands straight up among the dots of the dial.
+        p.drawLine(c, QPointF(c.x(), c.y() - r * 0.62));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (const double deg : {180.0, 135.0, 45.0, 0.0}) {
+            const double a = qDegreesToRadians(deg);
+            p.drawEllipse(QPointF(c.x() + r * 0.66 * std::cos(a), c.y() - r * 0.66 * std::sin(a)), s * 0.045,
+                          s * 0.045);
+        }
+        p.drawEllipse(c, s * 0.09, s * 0.09);
+        break;
+    }
+    case Symbol::chevronRight: {
+        pen.setWidthF(qMax(1.4, s / 9.0));
+        p.setPen(pen);
+        p.drawPolyline(
+            QPolygonF{QPointF(s * 0.38, s * 0.2), QPointF(s * 0.66, s * 0.5), QPointF(s * 0.38, s * 0.8)});
+        break;
+    }
+    case Symbol::stopFill: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), s * 0.12, s * 0.12);
+        break;
+    }
     }
 }
 
@@ -186,12 +299,61 @@ QToolButton* makeQuitButton(QWidget* parent) {
     return button;
 }
 
+namespace {
+
+class Divider final : public QWidget {
+public:
+    Divider(QWidget* parent, int leadingIndent) : QWidget(parent), indent_(leadingIndent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // A hairline: the text colour, faint enough to separate without drawing the eye.
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.13f);
+        QPainter(this).fillRect(QRect(indent_, 0, width() - indent_, 1), line);
+    }
+
+private:
+    int indent_;
+};
+
+class SymbolView final : public QWidget {
+public:
+    SymbolView(QIcon icon, int points, QWidget* parent) : QWidget(parent), icon_(std::move(icon)) {
+        setFixedSize(points, points);
+    }
+
+protected:
+    // QIcon picks the pixmap that matches the painter's scale.
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        icon_.paint(&p, rect());
+    }
+
+private:
+    QIcon icon_;
+};
+
+} // namespace
+
+QWidget* symbolView(Symbol symbol, int points, const QColor& color, QWidget* parent) {
+    return new SymbolView(symbolIcon(symbol, points, color), points, parent);
+}
+
+QWidget* divider(QWidget* parent, int leadingIndent) {
+    return new Divider(parent, leadingIndent);
+}
+
 QImage shieldImage(const QString& shieldName) {
+    RemoteShieldCache& cache = RemoteShieldCache::shared();
     if (!shieldName.isEmpty()) {
-        if (auto image = RemoteShieldCache::shared().image(shieldName))
+        if (auto image = cache.imageIfReady(shieldName))
             return *image;
     }
-    if (auto generic = RemoteShieldCache::shared().image(QStringLiteral("shield_generic")))
+    if (auto generic = cache.imageIfReady(QStringLiteral("shield_generic")))
         return *generic;
     return {};
 }
@@ -204,17 +366,6 @@ using EventType = PlaybackEvent::EventType;
 
 constexpr int rowHeight = 44;
 constexpr int sideInset = 12;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, popover::secondaryColor(*parent).lighter(150));
-    line->setPalette(palette);
-    return line;
-}
 
 void drawShield(QPainter& p, const QImage& image, const QRectF& frame) {
     if (image.isNull())
@@ -235,20 +386,14 @@ public:
 
     Team home, away;
     QImage homeShield, awayShield;
-    QString homeShieldName, awayShieldName;
     int homeScore = 0, awayScore = 0, minute = 0;
     MatchState::Period period = MatchState::Period::firstHalf;
 
     void setTeams(const Team& homeTeam, const Team& awayTeam) {
-        // Looked up only when the name changes: a remote shield may need a download.
-        if (homeTeam.shieldName != homeShieldName || homeShield.isNull()) {
-            homeShieldName = homeTeam.shieldName;
-            homeShield = popover::shieldImage(homeShieldName);
-        }
-        if (awayTeam.shieldName != awayShieldName || awayShield.isNull()) {
-            awayShieldName = awayTeam.shieldName;
-            awayShield = popover::shieldImage(awayShieldName);
-        }
+        // Asked again on every refresh: cheap, and a remote badge that has just landed replaces
+        // the generic one it stood in for.
+        homeShield = popover::shieldImage(homeTeam.shieldName);
+        awayShield = popover::shieldImage(awayTeam.shieldName);
         home = homeTeam;
         away = awayTeam;
     }
@@ -460,7 +605,7 @@ MatchEventsPopoverView::MatchEventsPopoverView(QWidget* parent) : QWidget(parent
 
     header_ = new Header(this);
     layout->addWidget(header_);
-    layout->addWidget(divider(this));
+    layout->addWidget(popover::divider(this));
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -471,7 +616,7 @@ MatchEventsPopoverView::MatchEventsPopoverView(QWidget* parent) : QWidget(parent
     layout->addWidget(scroll_, 1);
     empty_ = new EmptyState(this);
     layout->addWidget(empty_, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(popover::divider(this));
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(sideInset, 4, 6, 0);
@@ -502,15 +647,20 @@ MatchEventsPopoverView::MatchEventsPopoverView(QWidget* parent) : QWidget(parent
     footer->addWidget(quitButton_);
     layout->addLayout(footer);
 
-    connect(calendarButton_, &QToolButton::clicked, this,
-            [this] { togglePanel(calendarPanel_, calendarPanelSize, calendarButton_); });
-    connect(configButton_, &QToolButton::clicked, this,
-            [this] { togglePanel(configPanel_, configPanelSize, configButton_); });
+    connect(calendarButton_, &QToolButton::clicked, this, [this] {
+        togglePanel(calendarPanel_, calendarPanelSize, calendarButton_,
+                    [] { return new CalendarPopoverView; });
+    });
+    connect(configButton_, &QToolButton::clicked, this, [this] {
+        togglePanel(configPanel_, configPanelSize, configButton_, [] { return new ConfigPopoverView; });
+    });
 
     MatchPlaybackEngine& engine = MatchPlaybackEngine::shared();
     stateChanges_ = MatchState::shared().subscribeChanges([this] { refresher_.request(); });
     appliedEvents_ = engine.appliedEvents.subscribe([this](const auto&) { refresher_.request(); });
     loadedMatch_ = engine.loadedMatch.subscribe([this](const auto&) { refresher_.request(); });
+    shieldArrivals_ =
+        RemoteShieldCache::shared().arrivals.subscribe([this](quint64) { refresher_.request(); });
     refresh();
 }
 
@@ -610,6 +760,14 @@ QString MatchEventsPopoverView::scoreText() const {
     return QStringLiteral("%1 - %2").arg(header_->homeScore).arg(header_->awayScore);
 }
 
+QImage MatchEventsPopoverView::homeShield() const {
+    return header_->homeShield;
+}
+
+QImage MatchEventsPopoverView::awayShield() const {
+    return header_->awayShield;
+}
+
 bool MatchEventsPopoverView::showingCalendar() const {
     return calendarPanel_ && calendarPanel_->isShown();
 }
@@ -660,12 +818,12 @@ void MatchEventsPopoverView::refresh() {
 }
 
 void MatchEventsPopoverView::togglePanel(std::unique_ptr<platform::Popover>& panel, QSize size,
-                                         QToolButton* anchor) {
+                                         QToolButton* anchor, const std::function<QWidget*()>& makeContent) {
     if (panel && panel->isShown()) {
         panel->close();
         return;
     }
     if (!panel)
-        panel = std::make_unique<platform::Popover>(size, new QWidget);
+        panel = std::make_unique<platform::Popover>(size, makeContent());
     panel->show(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
 }

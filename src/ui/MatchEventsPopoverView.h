@@ -14,30 +14,61 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QToolButton;
 
-// Pieces both match popovers draw with: fonts sized in points (= logical pixels), the
-// secondary and accent colours, the footer symbols and the quit button.
+// Pieces every popover draws with: fonts sized in points (= logical pixels), the
+// secondary and accent colours, the symbols, dividers and the quit button.
 namespace popover {
 
 QFont textFont(int points, QFont::Weight weight = QFont::Normal);
 QFont monoFont(int points, QFont::Weight weight = QFont::Normal);
 QFont emojiFont(int points);
 QColor secondaryColor(const QWidget& widget);
+
+// The text face has monochrome look-alikes of a few emoji ("🔊", "🚫") and, being first, would
+// be picked for them: texts that carry emoji are drawn run by run, the emoji in the colour face.
+struct TextRun {
+    QString text;
+    bool emoji = false;
+};
+QList<TextRun> emojiRuns(const QString& text);
+// For labels: the text as escaped rich text, its emoji runs set in the colour face.
+QString emojiHtml(const QString& text);
+// Draws `text` from `baseline` on in `font`, emoji in the colour face; returns the width drawn.
+double drawText(QPainter& p, QPointF baseline, const QString& text, const QFont& font);
 QColor accentColor(const QWidget& widget);
 
-enum class Symbol { calendar, gear, power, soccerBall, flipCamera };
+enum class Symbol {
+    calendar,
+    gear,
+    power,
+    soccerBall,
+    flipCamera,
+    arrowClockwise,
+    exclamationTriangle,
+    gauge,
+    chevronRight,
+    stopFill,
+};
 // Drawn here rather than taken from the icon theme: the themes name these differently or lack them.
 QIcon symbolIcon(Symbol symbol, int points, const QColor& color);
+// A widget of `points` × `points` showing the symbol, sharp at any screen scale.
+QWidget* symbolView(Symbol symbol, int points, const QColor& color, QWidget* parent);
+// A hairline across `parent`, starting `leadingIndent` points in from the left.
+QWidget* divider(QWidget* parent, int leadingIndent = 0);
 // A plain (borderless) "Salir" button with the power symbol that ends the application.
 QToolButton* makeQuitButton(QWidget* parent);
 
-// The team's badge from the shield cache; the generic shield when the cache has none.
+// The team's badge from the shield cache; the generic shield when the cache has none or a
+// remote one is still on its way (views redraw when RemoteShieldCache::arrivals moves).
+// Never waits for the network.
 QImage shieldImage(const QString& shieldName);
 
 } // namespace popover
@@ -84,13 +115,16 @@ public:
     QString periodText() const;
     QString minuteText() const;
     QString scoreText() const;
+    // The badges the header draws (the generic shield while a remote one is on its way).
+    QImage homeShield() const;
+    QImage awayShield() const;
 
     bool showingCalendar() const;
     bool showingConfig() const;
     QToolButton* calendarButton() const { return calendarButton_; }
     QToolButton* configButton() const { return configButton_; }
     QToolButton* quitButton() const { return quitButton_; }
-    // Empty for now: their contents come with the calendar and quick configuration views.
+    // Made on the first click: a CalendarPopoverView and a ConfigPopoverView.
     platform::Popover* calendarPanel() const { return calendarPanel_.get(); }
     platform::Popover* configPanel() const { return configPanel_.get(); }
 
@@ -100,7 +134,8 @@ private:
     class EmptyState;
 
     void refresh();
-    void togglePanel(std::unique_ptr<platform::Popover>& panel, QSize size, QToolButton* anchor);
+    void togglePanel(std::unique_ptr<platform::Popover>& panel, QSize size, QToolButton* anchor,
+                     const std::function<QWidget*()>& makeContent);
 
     Header* header_ = nullptr;
     QScrollArea* scroll_ = nullptr;
@@ -120,4 +155,5 @@ private:
     platform::Subscription stateChanges_;
     platform::Subscription appliedEvents_;
     platform::Subscription loadedMatch_;
+    platform::Subscription shieldArrivals_;
 };

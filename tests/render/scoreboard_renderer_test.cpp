@@ -1,10 +1,14 @@
 #include "companion/OruStorage.h"
+#include "live/RemoteShieldCache.h"
 #include "match/MatchState.h"
+#include "render/RemoteShieldFixture.h"
 #include "render/ScoreboardRenderer.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPainterPath>
 #include <QTemporaryDir>
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const auto* const scratchCaches = ::testing::AddGlobalTestEnvironment(new ScratchCachesDirectory);
 
 // Premultiplied components 0..1: compositing is plain arithmetic on them.
 struct Rgba {
@@ -163,6 +169,33 @@ TEST_F(ScoreboardRendererTest, ShieldsFillTheOuterColumnsInsetByTwoPoints) {
     away.shieldName = QStringLiteral("shield_nowhere");
     match.awayTeam = away;
     EXPECT_PIXEL(render(), 100, 11, background) << "a missing shield leaves the column empty";
+}
+
+// The scoreboard is redrawn many times a second on the main thread: a badge that has to come
+// over the network is never waited for. Its column stays empty until the badge has landed.
+TEST_F(ScoreboardRendererTest, RemoteShieldsAreDrawnOnceTheyHaveLandedWithoutWaitingForThem) {
+    LoopbackHttpServer server;
+    server.setRoute(QStringLiteral("/badges/home.png"), badgeRoute(QColor::fromRgbF(0, 0.4f, 1)));
+    server.setRoute(QStringLiteral("/badges/slow.png"), LoopbackHttpServer::Route::stalled());
+    Team home = match.homeTeam;
+    home.shieldName = QStringLiteral("remote:") + server.url(QStringLiteral("/badges/home.png")).toString();
+    match.homeTeam = home;
+    Team away = match.awayTeam;
+    away.shieldName = QStringLiteral("remote:") + server.url(QStringLiteral("/badges/slow.png")).toString();
+    match.awayTeam = away;
+    const quint64 arrivals = RemoteShieldCache::shared().arrivals;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QImage first = render();
+    EXPECT_LT(clock.elapsed(), 1000) << "drawing waited for a download";
+    EXPECT_PIXEL(first, 10, 11, background);
+    EXPECT_PIXEL(first, 100, 11, background);
+
+    ASSERT_TRUE(waitUntil([&] { return RemoteShieldCache::shared().arrivals.value() > arrivals; }));
+    const QImage landed = render();
+    EXPECT_PIXEL(landed, 10, 11, homeShieldColour);
+    EXPECT_PIXEL(landed, 100, 11, background) << "the stalled badge is still on its way";
 }
 
 TEST_F(ScoreboardRendererTest, ScoresMinuteAndLabelAreCentredInTheirColumns) {

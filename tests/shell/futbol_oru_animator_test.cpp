@@ -2,6 +2,7 @@
 // shipped resources and the shared match core, in virtual time.
 #include "audio/StadiumAmbient.h"
 #include "companion/OruStorage.h"
+#include "live/RemoteShieldCache.h"
 #include "match/IdleModeExit.h"
 #include "match/MatchCoreFixture.h"
 #include "match/MatchLibrary.h"
@@ -10,7 +11,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/widgets/StatusBar.h"
 #include "render/ComicOverlayRenderer.h"
+#include "render/RemoteShieldFixture.h"
 #include "shell/FutbolOruAnimator.h"
+#include "support/WaitUntil.h"
+#include "ui/ConfigPopoverView.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,6 +31,8 @@ using platform::StatusItem;
 using EventType = PlaybackEvent::EventType;
 
 namespace {
+
+const auto* const scratchCaches = ::testing::AddGlobalTestEnvironment(new ScratchCachesDirectory);
 
 const QString defaultMatch = QStringLiteral("rm_vs_bayern_2026_05_28");
 
@@ -398,6 +404,7 @@ TEST_F(AnimatorTest, IdleTransitionFollowsTheLatestFullTimeAndExitRestoresTheIte
     click(animator->idleItem());
     EXPECT_TRUE(panel->isShown());
     EXPECT_EQ(panel->panel()->size(), QSize(260, 280));
+    EXPECT_NE(dynamic_cast<ConfigPopoverView*>(panel->content()), nullptr) << "not the quick configuration";
     click(animator->idleItem());
     EXPECT_FALSE(panel->isShown());
     const QImage symbol = animator->idleItem()->image();
@@ -451,6 +458,29 @@ TEST_F(AnimatorTest, ReleasedAnimatorLeavesNothingBehindAndHearsNothing) {
     for (const auto& item : {idle, scoreboard, field})
         EXPECT_FALSE(onBar(item.lock()));
     MatchLibrary::shared().loadSelected();
+}
+
+// Nothing else redraws a calm scoreboard, so a badge that lands after the scoreboard was drawn
+// without it has to bring a redraw of its own.
+TEST_F(AnimatorTest, ARemoteBadgeThatLandsLaterIsDrawnOnTheScoreboard) {
+    startQuiet();
+    LoopbackHttpServer server;
+    const QColor blue(20, 60, 200);
+    server.setRoute(QStringLiteral("/badge.png"), badgeRoute(blue));
+    Team home = MatchState::shared().homeTeam;
+    home.shieldName = QStringLiteral("remote:") + server.url(QStringLiteral("/badge.png")).toString();
+    MatchState::shared().homeTeam = home;
+    p.runPending();
+    const QImage without = animator->scoreboardItem()->image();
+    const double scale = without.devicePixelRatio();
+    const QPoint homeColumn(qRound(10 * scale), qRound(11 * scale));
+    ASSERT_NE(without.pixelColor(homeColumn), blue);
+
+    // Only the run loop's posted work runs meanwhile: no tick, no match change.
+    ASSERT_TRUE(waitUntil([&] {
+        p.runPending();
+        return animator->scoreboardItem()->image().pixelColor(homeColumn) == blue;
+    }));
 }
 
 TEST_F(AnimatorTest, IgnoresNotificationsWithoutAPlaybackEvent) {

@@ -1,8 +1,13 @@
+#include "live/RemoteShieldCache.h"
 #include "match/MatchCoreFixture.h"
 #include "match/MatchPlaybackEngine.h"
 #include "match/MatchState.h"
+#include "render/RemoteShieldFixture.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
+#include "support/WaitUntil.h"
+#include "ui/CalendarPopoverView.h"
+#include "ui/ConfigPopoverView.h"
 #include "ui/HexColor.h"
 #include "ui/MatchEventsPopoverView.h"
 
@@ -196,14 +201,39 @@ TEST_F(MatchEventsPopoverTest, footerButtonsOpenAndCloseTheirPanels) {
     view.configButton()->click();
     ASSERT_TRUE(view.showingConfig());
     EXPECT_EQ(view.configPanel()->panel()->size(), QSize(260, 280));
+    EXPECT_NE(dynamic_cast<ConfigPopoverView*>(view.configPanel()->content()), nullptr);
     view.configButton()->click();
     EXPECT_FALSE(view.showingConfig());
 
     view.calendarButton()->click();
     ASSERT_TRUE(view.showingCalendar());
     EXPECT_EQ(view.calendarPanel()->panel()->size(), MatchEventsPopoverView::calendarPanelSize);
+    EXPECT_NE(dynamic_cast<CalendarPopoverView*>(view.calendarPanel()->content()), nullptr);
     view.calendarPanel()->close();
     EXPECT_FALSE(view.showingCalendar());
+}
+
+// A team badge that has to be downloaded never holds the popover up: the generic shield
+// stands in for it, and the header takes it as soon as it lands.
+TEST_F(MatchEventsPopoverTest, ARemoteShieldReplacesTheGenericOneWhenItLands) {
+    LoopbackHttpServer server;
+    const QColor blue(20, 60, 200);
+    server.setRoute(QStringLiteral("/badge.png"), badgeRoute(blue));
+    p.useResources(platform::Resources::defaultRoot());
+    const auto generic = RemoteShieldCache::shared().image(QStringLiteral("shield_generic"));
+    ASSERT_TRUE(generic);
+    Team home = MatchState::shared().homeTeam;
+    home.shieldName = QStringLiteral("remote:") + server.url(QStringLiteral("/badge.png")).toString();
+    MatchState::shared().homeTeam = home;
+
+    MatchEventsPopoverView view;
+    EXPECT_EQ(view.homeShield(), *generic);
+    ASSERT_TRUE(waitUntil([&] {
+        p.runPending();
+        return view.homeShield() != *generic;
+    }));
+    EXPECT_EQ(view.homeShield().pixelColor(4, 4), blue);
+    EXPECT_EQ(view.awayShield(), popover::shieldImage(MatchState::shared().awayTeam->shieldName));
 }
 
 } // namespace
