@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev
   fonts-dejavu-core fonts-noto-color-emoji
   libxcb-cursor0
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick procps
 )
 
 missing=()

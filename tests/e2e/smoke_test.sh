@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke run of the real program on a virtual X display: the strip shows up at the
-# top-right corner with the scoreboard and the pitch, each item opens its popover, and
-# SIGTERM ends the program cleanly.
+# top-right corner with the scoreboard and the pitch, each item opens its popover, a live
+# fixture of the bundled data service is picked from the quick configuration, and SIGTERM
+# ends the program (and the service it started) cleanly.
 #
 #   smoke_test.sh <tribunex binary> <screen probe binary> <folder for the screenshot>
 set -euo pipefail
@@ -15,7 +16,7 @@ screen_h=800
 strip_w=214 # scoreboard 110 + field 104
 strip_h=22
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwd convert compare pgrep; do
   if ! command -v "$tool" >/dev/null; then
     echo "FALLO: falta $tool; instálalo con scripts/install-deps.sh" >&2
     exit 1
@@ -124,6 +125,46 @@ echo "popover de eventos en ($events)"
 xdotool mousemove 200 600 click 1
 wait_until_gone 360x460 || fail "un clic fuera no cerró el popover de eventos"
 
+# Live mode: the events popover's gear, "Cargar partido en vivo", the first live fixture. The
+# program started its own data service as a child; wait until that answers on its port.
+service_up() { (exec 3<>/dev/tcp/127.0.0.1/47615) 2>/dev/null; }
+deadline=$((SECONDS + 20))
+until service_up; do
+  [ $SECONDS -lt $deadline ] || fail "el servicio de datos propio no responde en 127.0.0.1:47615"
+  sleep 0.2
+done
+service_pid=$(pgrep -P "$app_pid" -f tribunex-zuv || true)
+[ -n "$service_pid" ] || echo "aviso: el puerto 47615 ya tenía un servicio; se usa ese"
+
+xwd -root -silent | convert xwd:- -crop "110x22+$((screen_w - strip_w))+0" "$work/scoreboard_before.png"
+xdotool mousemove "$field_x" "$item_y" click 1
+events=$(wait_for_window 360x460 10) || fail "el clic en el campo no volvió a abrir el popover de eventos"
+read -r ex ey <<<"$events"
+xdotool mousemove $((ex + 283)) $((ey + 444)) click 1
+config=$(wait_for_window 260x280 10) || fail "el engranaje no abrió la configuración rápida de 260x280"
+echo "configuración rápida en ($config)"
+read -r cx cy <<<"$config"
+xdotool mousemove $((cx + 100)) $((cy + 143)) click 1
+picker=$(wait_for_window 360x420 10) || fail "«Cargar partido en vivo» no abrió el selector de 360x420"
+echo "selector de partidos en vivo en ($picker)"
+read -r px py <<<"$picker"
+sleep 1.5 # the live list and the quota arrive from the service
+xwd -root -silent | convert xwd:- "$out_dir/smoke_live_picker.png"
+xdotool mousemove $((px + 100)) $((py + 57)) click 1
+deadline=$((SECONDS + 10))
+until grep -q "\[VelarionLive\] Cargado y arrancado fixture" "$work/app.log"; do
+  [ $SECONDS -lt $deadline ] || fail "el clic en la primera fila no cargó el partido en vivo"
+  sleep 0.2
+done
+grep "\[VelarionLive\] Cargado" "$work/app.log"
+wait_until_gone 360x420 || fail "el selector no se cerró tras cargar el partido"
+sleep 1
+xwd -root -silent | convert xwd:- "$out_dir/smoke_live.png"
+xwd -root -silent | convert xwd:- -crop "110x22+$((screen_w - strip_w))+0" "$work/scoreboard_after.png"
+changed=$(compare -metric AE "$work/scoreboard_before.png" "$work/scoreboard_after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "el marcador no cambió al partido en vivo ($changed píxeles distintos)"
+echo "marcador cambiado: $changed píxeles; capturas: $out_dir/smoke_live_picker.png, $out_dir/smoke_live.png"
+
 kill -TERM "$app_pid"
 deadline=$((SECONDS + 5))
 while kill -0 "$app_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
@@ -134,4 +175,9 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "tribunex terminó con código $status tras SIGTERM"
-echo "ok: franja, popovers y salida limpia"
+if [ -n "$service_pid" ]; then
+  deadline=$((SECONDS + 5))
+  while kill -0 "$service_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill -0 "$service_pid" 2>/dev/null && fail "el servicio de datos propio siguió vivo tras cerrar tribunex"
+fi
+echo "ok: franja, popovers, partido en vivo y salida limpia"
