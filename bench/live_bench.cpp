@@ -2,11 +2,11 @@
 // service and converting it into a recorded match, and one whole poll against the bundled
 // service on loopback.
 #include "BenchEnvironment.h"
+#include "BenchService.h"
 #include "live/VelarionAdapter.h"
 #include "live/VelarionClient.h"
 #include "live/VelarionLiveLoader.h"
 #include "live/VelarionRecords.h"
-#include "service/ZuvService.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -63,19 +63,10 @@ BENCHMARK(BM_DecodeAndConvertFixtureDetail)
 // One poll as the loader runs it: ask the service for the fixture, convert it and rewrite the
 // temporary match file. The service runs in-process on a free loopback port.
 void BM_PollCycleAgainstLoopbackService(benchmark::State& state) {
-    ensureBenchEnvironment();
-    ZuvService::Options options;
-    options.fixedNow = 1779991200.0 + 80 * 60; // a showing in its second half
-    options.resourcesRoot = platform::Resources::shared().root();
-    options.logRequests = false;
-    options.dailyBudget = 1'000'000;
-    ZuvService service(options);
-    QString error;
-    if (!service.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto service = startBenchService(state, 1779991200.0 + 80 * 60); // a showing in its second half
+    if (!service)
         return;
-    }
-    const VelarionClient client(VelarionConfig{QUrl(service.baseUrl()), ZuvService::acceptedKey});
+    const VelarionClient client(VelarionConfig{QUrl(service->baseUrl()), ZuvService::acceptedKey});
     for (auto _ : state) {
         QEventLoop loop;
         bool ok = false;

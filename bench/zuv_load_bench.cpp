@@ -1,9 +1,9 @@
 // The bundled data service under load: 8 client threads, 2,000 requests over the endpoints
 // the desktop program calls, every answer checked, latency per request as seen by the client.
 #include "BenchEnvironment.h"
+#include "BenchService.h"
 #include "live/VelarionRecords.h"
 #include "service/ZuvCatalogue.h"
-#include "service/ZuvService.h"
 
 #include <QImage>
 #include <algorithm>
@@ -65,17 +65,9 @@ double percentile(std::vector<double> sorted, double p) {
 }
 
 void BM_ZuvServiceLoad(benchmark::State& state) {
-    ensureBenchEnvironment();
-    ZuvService::Options options;
-    options.resourcesRoot = platform::Resources::shared().root();
-    options.logRequests = false;
-    options.dailyBudget = 1'000'000;
-    ZuvService service(options);
-    QString error;
-    if (!service.start(&error)) {
-        state.SkipWithError(qPrintable(error));
+    const auto service = startBenchService(state);
+    if (!service)
         return;
-    }
     const std::vector<Target> mix = targets();
     std::vector<double> latencies;
     std::atomic<int> failures{0};
@@ -87,7 +79,7 @@ void BM_ZuvServiceLoad(benchmark::State& state) {
         std::vector<std::thread> clients;
         for (int t = 0; t < clientThreads; ++t) {
             clients.emplace_back([&, t] {
-                httplib::Client client("127.0.0.1", service.port());
+                httplib::Client client("127.0.0.1", service->port());
                 client.set_keep_alive(true);
                 client.set_read_timeout(10);
                 const httplib::Headers keyed{{"X-Velarion-Key", ZuvService::acceptedKey}};
@@ -115,7 +107,7 @@ void BM_ZuvServiceLoad(benchmark::State& state) {
         for (const auto& samples : perThread)
             latencies.insert(latencies.end(), samples.begin(), samples.end());
     }
-    service.stop();
+    service->stop();
 
     if (failures > 0) {
         state.SkipWithError(

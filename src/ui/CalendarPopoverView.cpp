@@ -6,21 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(font);
-    if (secondary) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, popover::secondaryColor(*parent));
-        result->setPalette(palette);
-    }
-    return result;
-}
-
-} // namespace
-
 CalendarPopoverView::CalendarPopoverView(QWidget* parent) : QWidget(parent) {
     setFixedSize(contentSize);
 
@@ -32,19 +17,20 @@ CalendarPopoverView::CalendarPopoverView(QWidget* parent) : QWidget(parent) {
     titleRow->setSpacing(8);
     titleRow->addWidget(
         popover::symbolView(popover::Symbol::calendar, 16, palette().color(QPalette::WindowText), this));
-    titleRow->addWidget(
-        label(QStringLiteral("Calendario de partidos"), popover::textFont(13, QFont::DemiBold), false, this));
+    titleRow->addWidget(popover::label(QStringLiteral("Calendario de partidos"),
+                                       popover::textFont(13, QFont::DemiBold), false, this));
     titleRow->addStretch(1);
     layout->addLayout(titleRow);
     layout->addSpacing(2);
-    auto* status = label(QStringLiteral("(en desarrollo)"), popover::textFont(11), true, this);
+    auto* status = popover::label(QStringLiteral("(en desarrollo)"), popover::textFont(11), true, this);
     // Under the title's text, not under the symbol.
     status->setContentsMargins(24, 0, 0, 0);
     layout->addWidget(status);
     layout->addSpacing(12);
-    auto* paragraph = label(QStringLiteral("Próximamente: agregá partidos que quieras seguir y Velarion te "
-                                           "avisará cuando empiecen, con previa y transmisión completa."),
-                            popover::textFont(11), true, this);
+    auto* paragraph =
+        popover::label(QStringLiteral("Próximamente: agregá partidos que quieras seguir y Velarion te "
+                                      "avisará cuando empiecen, con previa y transmisión completa."),
+                       popover::textFont(11), true, this);
     paragraph->setWordWrap(true);
     layout->addWidget(paragraph);
     layout->addStretch(1);

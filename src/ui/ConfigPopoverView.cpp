@@ -3,6 +3,7 @@
 #include "companion/OruStorage.h"
 #include "live/VelarionLiveLoader.h"
 #include "match/MatchPlaybackEngine.h"
+#include "platform/widgets/HoverButton.h"
 #include "ui/LiveMatchPickerView.h"
 #include "ui/MatchEventsPopoverView.h"
 
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int sideInset = 16;
 
-QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(font);
-    if (secondary) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, popover::secondaryColor(*parent));
-        result->setPalette(palette);
-    }
-    return result;
-}
-
 // Shared by the switches and the row buttons: the rounded hover and press wash of a plain row.
 void paintRowHighlight(QPainter& p, const QAbstractButton& button) {
     if (!button.isDown() && !button.underMouse())
@@ -46,24 +36,22 @@ void paintRowHighlight(QPainter& p, const QAbstractButton& button) {
 } // namespace
 
 // A labelled on/off switch; the whole row is the click target.
-class ConfigPopoverView::Switch final : public QAbstractButton {
+// What every row of the panel shares: its title, font, height and pointer.
+class ConfigPopoverView::Row : public platform::HoverButton {
 public:
-    Switch(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    Row(const QString& text, QWidget* parent) : HoverButton(parent) {
         setText(text);
-        setCheckable(true);
         setFont(popover::textFont(12));
-        setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(28);
     }
+};
+
+class ConfigPopoverView::Switch final : public Row {
+public:
+    Switch(const QString& text, QWidget* parent) : Row(text, parent) { setCheckable(true); }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
-            update();
-        return QAbstractButton::event(e);
-    }
-
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -94,25 +82,13 @@ protected:
 };
 
 // A plain row: an optional leading symbol, the title, an optional trailing symbol.
-class ConfigPopoverView::RowButton final : public QAbstractButton {
+class ConfigPopoverView::RowButton final : public Row {
 public:
     RowButton(const QString& text, std::optional<popover::Symbol> leading,
               std::optional<popover::Symbol> trailing, QWidget* parent)
-        : QAbstractButton(parent), leading_(leading), trailing_(trailing) {
-        setText(text);
-        setFont(popover::textFont(12));
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(28);
-    }
+        : Row(text, parent), leading_(leading), trailing_(trailing) {}
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
-            update();
-        return QAbstractButton::event(e);
-    }
-
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -155,8 +131,8 @@ ConfigPopoverView::ConfigPopoverView(QWidget* parent) : QWidget(parent) {
     auto* body = new QVBoxLayout;
     body->setContentsMargins(sideInset - 6, 0, sideInset - 6, 0);
     body->setSpacing(2);
-    auto* title =
-        label(QStringLiteral("Configuración rápida"), popover::textFont(14, QFont::DemiBold), false, this);
+    auto* title = popover::label(QStringLiteral("Configuración rápida"),
+                                 popover::textFont(14, QFont::DemiBold), false, this);
     title->setContentsMargins(6, 0, 0, 0);
     body->addWidget(title);
     body->addSpacing(8);
@@ -172,7 +148,7 @@ ConfigPopoverView::ConfigPopoverView(QWidget* parent) : QWidget(parent) {
             [](bool on) { OruStorage::shared().setAmbientSoundEnabled(on); });
 
     body->addSpacing(12);
-    auto* caption = label(QStringLiteral("Acciones"), popover::textFont(11), true, this);
+    auto* caption = popover::label(QStringLiteral("Acciones"), popover::textFont(11), true, this);
     caption->setContentsMargins(6, 0, 0, 2);
     body->addWidget(caption);
     loadLive_ = new RowButton(QStringLiteral("Cargar partido en vivo"), std::nullopt,
@@ -188,7 +164,7 @@ ConfigPopoverView::ConfigPopoverView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(popover::divider(this));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(sideInset, 4, 8, 4);
-    footer->addWidget(label(QStringLiteral("Tribunex v0.2"), popover::textFont(9), true, this));
+    footer->addWidget(popover::label(QStringLiteral("Tribunex v0.2"), popover::textFont(9), true, this));
     footer->addStretch(1);
     quit_ = popover::makeQuitButton(this);
     footer->addWidget(quit_);

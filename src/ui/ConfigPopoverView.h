@@ -41,6 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class Row;
     class Switch;
     class RowButton;
 

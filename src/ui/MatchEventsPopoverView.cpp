@@ -347,6 +347,17 @@ QWidget* divider(QWidget* parent, int leadingIndent) {
     return new Divider(parent, leadingIndent);
 }
 
+QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(font);
+    if (secondary) {
+        QPalette palette = result->palette();
+        palette.setColor(QPalette::WindowText, popover::secondaryColor(*parent));
+        result->setPalette(palette);
+    }
+    return result;
+}
+
 QImage shieldImage(const QString& shieldName) {
     RemoteShieldCache& cache = RemoteShieldCache::shared();
     if (!shieldName.isEmpty()) {

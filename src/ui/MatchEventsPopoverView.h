@@ -65,6 +65,8 @@ QWidget* symbolView(Symbol symbol, int points, const QColor& color, QWidget* par
 QWidget* divider(QWidget* parent, int leadingIndent = 0);
 // A plain (borderless) "Salir" button with the power symbol that ends the application.
 QToolButton* makeQuitButton(QWidget* parent);
+// A text in the given font, in the secondary colour when `secondary`.
+QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent);
 
 // The team's badge from the shield cache; the generic shield when the cache has none or a
 // remote one is still on its way (views redraw when RemoteShieldCache::arrivals moves).

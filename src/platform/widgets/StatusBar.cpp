@@ -1,5 +1,7 @@
 #include "platform/widgets/StatusBar.h"
 
+#include "platform/widgets/HoverButton.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -43,10 +45,9 @@ QScreen* screenFor(const QRect& rect) {
     return QGuiApplication::primaryScreen();
 }
 
-class StatusButton final : public QAbstractButton {
+class StatusButton final : public HoverButton {
 public:
-    explicit StatusButton(QWidget* parent) : QAbstractButton(parent) {
-        setAttribute(Qt::WA_Hover);
+    explicit StatusButton(QWidget* parent) : HoverButton(parent) {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
     }
@@ -65,12 +66,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
-            update();
-        return QAbstractButton::event(e);
-    }
-
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!image_.isNull())
