@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev libical-dev
   fonts-dejavu-core fonts-noto-color-emoji
   libxcb-cursor0
   xvfb xdotool x11-apps imagemagick procps
