@@ -1,5 +1,6 @@
 #include "companion/OruStorage.h"
 
+#include "companion/UuidText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -8,26 +9,6 @@
 #include <limits>
 
 namespace {
-
-// Only the hyphenated 36-character form counts as an id: QUuid would also take braces,
-// and it answers a null id for text it cannot read, which must not pass as the nil UUID.
-std::optional<QUuid> parseUuid(const QString& text) {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool hyphenPosition = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hexDigit =
-            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPosition ? c != u'-' : !hexDigit)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
-QString canonicalText(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 template <class T> std::optional<T> decodeStored(const std::optional<QByteArray>& bytes, const QString& key) {
     if (!bytes)
@@ -79,7 +60,7 @@ QSet<QUuid> OruStorage::dismissedNoticeIDs() const {
     if (!texts)
         return ids;
     for (const QString& text : *texts)
-        if (auto id = parseUuid(text))
+        if (auto id = uuidFromText(text))
             ids.insert(*id);
     return ids;
 }
@@ -90,7 +71,7 @@ void OruStorage::markDismissed(const QUuid& id) {
     QStringList texts;
     texts.reserve(ids.size());
     for (const QUuid& each : std::as_const(ids))
-        texts.append(canonicalText(each));
+        texts.append(uuidText(each));
     // A set has no order of its own; sorting keeps the stored file stable between writes.
     texts.sort();
     defaults().setStringList(Key::dismissedNotices, texts);
@@ -172,4 +153,12 @@ QString OruStorage::selectedMatchID() const {
 
 void OruStorage::setSelectedMatchID(const QString& id) {
     defaults().setString(Key::selectedMatch, id);
+}
+
+bool OruStorage::noticesEnabled() const {
+    return defaults().boolValue(Key::noticesEnabled).value_or(false);
+}
+
+void OruStorage::setNoticesEnabled(bool enabled) {
+    defaults().setBool(Key::noticesEnabled, enabled);
 }

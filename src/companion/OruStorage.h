@@ -28,6 +28,7 @@ public:
         static inline const QString soundFX = QStringLiteral("oru.soundFX.v1");
         static inline const QString ambientSound = QStringLiteral("oru.ambientSound.v2");
         static inline const QString selectedMatch = QStringLiteral("oru.selectedMatch.v1");
+        static inline const QString noticesEnabled = QStringLiteral("oru.noticesEnabled.v1");
     };
 
     static inline const QString defaultSelectedMatchID = QStringLiteral("rm_vs_bayern_2026_05_28");
@@ -76,6 +77,11 @@ public:
 
     QString selectedMatchID() const;
     void setSelectedMatchID(const QString& id);
+
+    // The user's leave to read the desktop's calendars and task lists. Off until the user
+    // turns it on: nothing of theirs is read without it.
+    bool noticesEnabled() const;
+    void setNoticesEnabled(bool enabled);
 
 private:
     platform::DefaultsStore& defaults() const;

@@ -31,6 +31,7 @@ TEST(OruStorage, FreshStoreReadsTheAbsentValues) {
         EXPECT_TRUE(storage.soundEffectsEnabled());
         EXPECT_FALSE(storage.ambientSoundEnabled());
         EXPECT_FALSE(storage.futbolOruMode());
+        EXPECT_FALSE(storage.noticesEnabled());
         EXPECT_EQ(storage.favoriteTeamCode(), QString());
         EXPECT_EQ(storage.userName(), QString());
         EXPECT_EQ(storage.openCount(), 0);
@@ -100,6 +101,13 @@ TEST(OruStorage, SwitchesCountersAndStringsReadBackWhatWasWritten) {
     EXPECT_EQ(p.defaults.boolValue("oru.ambientSound.v2"), true);
     EXPECT_EQ(p.defaults.boolValue("oru.futbolMode.v1"), true);
 
+    storage.setNoticesEnabled(true);
+    EXPECT_TRUE(storage.noticesEnabled());
+    EXPECT_EQ(p.defaults.boolValue("oru.noticesEnabled.v1"), true);
+    storage.setNoticesEnabled(false);
+    EXPECT_FALSE(storage.noticesEnabled());
+    EXPECT_EQ(p.defaults.boolValue("oru.noticesEnabled.v1"), false);
+
     // An empty selection is a choice of its own, not the absent value.
     storage.setSelectedMatchID("");
     EXPECT_EQ(storage.selectedMatchID(), QString());
@@ -111,6 +119,7 @@ TEST(OruStorage, AValueOfTheWrongKindReadsAsAbsent) {
     p.defaults.setString("oru.futbolMode.v1", "true");
     p.defaults.setString("oru.soundFX.v1", "false");
     p.defaults.setInteger("oru.ambientSound.v2", 1);
+    p.defaults.setString("oru.noticesEnabled.v1", "true");
     p.defaults.setString("oru.openCount.v1", "7");
     p.defaults.setInteger("oru.userName.v1", 3);
     p.defaults.setBool("oru.favoriteTeam.v1", true);
@@ -123,6 +132,7 @@ TEST(OruStorage, AValueOfTheWrongKindReadsAsAbsent) {
     EXPECT_FALSE(storage.futbolOruMode());
     EXPECT_TRUE(storage.soundEffectsEnabled());
     EXPECT_FALSE(storage.ambientSoundEnabled());
+    EXPECT_FALSE(storage.noticesEnabled());
     EXPECT_EQ(storage.openCount(), 0);
     EXPECT_EQ(storage.userName(), QString());
     EXPECT_EQ(storage.favoriteTeamCode(), QString());
@@ -222,6 +232,7 @@ TEST(OruStorage, EverySettingSurvivesARestart) {
         storage.setSoundEffectsEnabled(false);
         storage.setAmbientSoundEnabled(true);
         storage.setSelectedMatchID("bar_vs_atm_2026_04_12");
+        storage.setNoticesEnabled(true);
     }
 
     p.clock.advance(7 * 24 * 3600);
@@ -238,6 +249,7 @@ TEST(OruStorage, EverySettingSurvivesARestart) {
     EXPECT_FALSE(storage.soundEffectsEnabled());
     EXPECT_TRUE(storage.ambientSoundEnabled());
     EXPECT_EQ(storage.selectedMatchID(), QStringLiteral("bar_vs_atm_2026_04_12"));
+    EXPECT_TRUE(storage.noticesEnabled());
     EXPECT_EQ(reopened.dateValue("oru.firstLaunchDate.v1"),
               QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(VirtualPlatform::defaultStart * 1000)));
 }
