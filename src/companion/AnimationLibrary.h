@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/OruAnimation.h"
+#include "companion/Skin.h"
 
 #include <QList>
 #include <QString>
@@ -25,4 +26,6 @@ public:
     QList<OruAnimation> availableForIdleRotation() const;
 
     QList<OruAnimation> animations;
+    // Carried with the catalogue but never filled: outfits come from SkinLibrary.
+    QList<Skin> skins;
 };
