@@ -20,8 +20,8 @@ namespace {
 // A local calendar of many years runs to a few megabytes. A file far beyond that is no
 // calendar of the user's, and reading it whole would stall the main thread.
 constexpr qint64 maxFileBytes = 32LL * 1024 * 1024;
-// Only a rule with COUNT is walked from its first occurrence; this bounds that walk (and
-// any rule the library cannot fast-forward) so that a pathological file cannot hang a fetch.
+// A rule with COUNT, or repeating more often than daily, is walked from its first
+// occurrence; this bounds the walk so that a pathological file cannot hang a fetch.
 constexpr int maxRuleSteps = 100000;
 constexpr qint64 secondsPerDay = 86400;
 
@@ -309,8 +309,12 @@ void appendRuleStarts(std::vector<Start>& starts, const icalrecurrencetype& rule
     if (!iterator)
         return;
     // Walking a years-old weekly meeting from its first week would cost a step per week on
-    // every fetch; without COUNT the walk can begin near the window.
-    if (rule.count == 0 && earliest > firstAt) {
+    // every fetch; without COUNT the walk can begin near the window. The library loses the
+    // phase of an interval shorter than a day when it does so (every 8 hours from 23:00
+    // comes out at 01:00, 09:00, 17:00), so those rules are walked from the start.
+    const bool fastForwards = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+                              rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+    if (fastForwards && rule.count == 0 && earliest > firstAt) {
         if (!icalrecur_iterator_set_start(iterator.get(), fieldsAt(earliest, first.is_date, zone)))
             iterator.reset(icalrecur_iterator_new(rule, first));
         if (!iterator)

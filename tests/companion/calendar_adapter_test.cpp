@@ -123,12 +123,16 @@ TEST_F(CalendarAdapterTest, OnlyEventsUnderWayOrBeginningWithinADayCount) {
     }
 }
 
-TEST_F(CalendarAdapterTest, WeeklyMeetingIsExpandedFromItsRule) {
-    home.place("weekly_meeting.ics", "vandoro.tribunex/calendars/club/weekly_meeting.ics");
+TEST_F(CalendarAdapterTest, RecurringEventsAreExpandedFromTheirRules) {
+    home.place("recurring_events.ics", "vandoro.tribunex/calendars/club/recurring_events.ics");
     // The fortnightly review falls on last and next Thursday, not today; the course's ninth
-    // and last session is today.
+    // and last session is today; the kit-room shift keeps its 8-hour rhythm from 23:00 on
+    // New Year's Day (today's 15:00 shift is over).
     expectNotices(fetchAll(adapter), {{"Reunión semanal", 15 * 60, Urgency::low, utc(5, 29, 9)},
-                                      {"Curso de táctica", 90, Urgency::low, utc(5, 28, 19, 30)}});
+                                      {"Curso de táctica", 90, Urgency::low, utc(5, 28, 19, 30)},
+                                      {"Turno de utilería", 5 * 60, Urgency::low, utc(5, 28, 23)},
+                                      {"Turno de utilería", 13 * 60, Urgency::low, utc(5, 29, 7)},
+                                      {"Turno de utilería", 21 * 60, Urgency::low, utc(5, 29, 15)}});
     EXPECT_TRUE(p.log.lines().isEmpty());
 }
 

@@ -1,0 +1,118 @@
+// One fetch of the calendar notice source, as the brain makes it every minute, over 500
+// calendar items kept one per file: weekly meetings running for a year, events written
+// in another zone, all-day events and a daily series counted from its first day.
+#include "BenchEnvironment.h"
+#include "companion/CalendarAdapter.h"
+#include "companion/OruStorage.h"
+#include "platform/Clock.h"
+#include "platform/DefaultsStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 2026-05-28 18:00:00 UTC, a Thursday.
+constexpr qint64 benchNow = 1779991200;
+constexpr int itemCount = 500;
+
+QByteArray utcText(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+        .toLatin1();
+}
+
+QByteArray localText(qint64 seconds, int offsetSeconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds + offsetSeconds, Qt::UTC)
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss"))
+        .toLatin1();
+}
+
+QByteArray dateText(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+QByteArray itemText(int i) {
+    const QByteArray uid = "UID:bench-" + QByteArray::number(i) + "@tribunex.test\r\n";
+    const QByteArray summary = "SUMMARY:Elemento " + QByteArray::number(i) + "\r\n";
+    const qint64 spread = (i * 397LL) % (48 * 3600); // over two days from now
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tribunex//bench//ES\r\n";
+    switch (i % 4) {
+    case 0: // a weekly meeting since last June
+        text += "BEGIN:VEVENT\r\n" + uid + "DTSTART:" + utcText(benchNow - 360 * 86400 + spread) + "\r\n" +
+                "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n" + summary + "END:VEVENT\r\n";
+        break;
+    case 1: // written on Bogotá's clock, with the zone's definition
+        text += "BEGIN:VTIMEZONE\r\nTZID:America/Bogota\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:-0500\r\n"
+                "TZOFFSETTO:-0500\r\nDTSTART:19700101T000000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                "BEGIN:VEVENT\r\n" +
+                uid + "DTSTART;TZID=America/Bogota:" + localText(benchNow + spread, -5 * 3600) + "\r\n" +
+                "DTEND;TZID=America/Bogota:" + localText(benchNow + spread + 1800, -5 * 3600) + "\r\n" +
+                summary + "END:VEVENT\r\n";
+        break;
+    case 2: // a whole day, today or one of the next two
+        text += "BEGIN:VEVENT\r\n" + uid + "DTSTART;VALUE=DATE:" + dateText(benchNow + (i % 3) * 86400) +
+                "\r\n" + summary + "END:VEVENT\r\n";
+        break;
+    default: // a daily series counted from its first day, one day taken out
+        text += "BEGIN:VEVENT\r\n" + uid + "DTSTART:" + utcText(benchNow - 300 * 86400 + spread) + "\r\n" +
+                "DURATION:PT30M\r\nRRULE:FREQ=DAILY;COUNT=400\r\n" +
+                "EXDATE:" + utcText(benchNow - 299 * 86400 + spread) + "\r\n" + summary + "END:VEVENT\r\n";
+        break;
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Written once for the whole run.
+const QTemporaryDir& benchCalendars() {
+    static const QTemporaryDir dir;
+    static const bool written = [] {
+        for (int i = 0; i < itemCount; ++i) {
+            const QString folder =
+                dir.filePath(QStringLiteral("vandoro.tribunex/calendars/agenda-%1").arg(i % 5));
+            QDir().mkpath(folder);
+            QFile file(folder + QStringLiteral("/item-%1.ics").arg(i, 3, 10, QLatin1Char('0')));
+            if (!file.open(QIODevice::WriteOnly) || file.write(itemText(i)) < 0)
+                return false;
+        }
+        return true;
+    }();
+    (void)written;
+    return dir;
+}
+
+void BM_CalendarFetch500Items(benchmark::State& state) {
+    ensureBenchEnvironment();
+    const QTemporaryDir& calendars = benchCalendars();
+    if (!calendars.isValid()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    platform::ManualClock clock(static_cast<double>(benchNow));
+    platform::Clock* previousClock = platform::Clock::install(&clock);
+    // The user's own settings stay untouched.
+    platform::MemoryDefaultsStore defaults;
+    platform::DefaultsStore* previousDefaults = platform::DefaultsStore::install(&defaults);
+    OruStorage::shared().setNoticesEnabled(true);
+
+    CalendarAdapter adapter(ICalendarStore::Roots::under(calendars.path()));
+    qsizetype notices = 0;
+    for (auto _ : state) {
+        adapter.fetchNotices(
+            [&](platform::Result<QList<OruNotice>> result) { notices = result.ok() ? result->size() : -1; });
+        benchmark::DoNotOptimize(notices);
+    }
+    state.counters["notices"] = static_cast<double>(notices);
+
+    platform::DefaultsStore::install(previousDefaults);
+    platform::Clock::install(previousClock);
+}
+BENCHMARK(BM_CalendarFetch500Items)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
