@@ -71,6 +71,35 @@ QDate dateOf(const icaltimetype& time) {
     return QDate(time.year, time.month, time.day);
 }
 
+// The system database's name for a zone a file only names, or nothing. The library opens
+// <zoneinfo>/<name> for a name it does not list, so a name that is a path
+// ("../../../dev/stdin", from an invitation someone sent) would have it read, or wait on,
+// any file at all: only plain zone names pass.
+QByteArray systemZoneName(const char* tzid) {
+    QByteArray name(tzid);
+    // The desktop calendar store writes its zones under its own prefix.
+    for (const char* prefix :
+         {"/freeassociation.sourceforge.net/Tzfile/", "/freeassociation.sourceforge.net/"}) {
+        if (name.startsWith(prefix)) {
+            name = name.mid(qstrlen(prefix));
+            break;
+        }
+    }
+    if (name.isEmpty() || name.size() > 64)
+        return {};
+    for (const QByteArray& part : name.split('/')) {
+        if (part.isEmpty())
+            return {};
+        for (const char c : part) {
+            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                               c == '_' || c == '-' || c == '+';
+            if (!plain)
+                return {};
+        }
+    }
+    return name;
+}
+
 // The zone a time is written in; null for a whole day or a floating time, which belong to
 // whatever zone the user is in.
 icaltimezone* zoneOf(icalproperty* prop, const icaltimetype& time, icalcomponent* calendar) {
@@ -87,9 +116,8 @@ icaltimezone* zoneOf(icalproperty* prop, const icaltimetype& time, icalcomponent
     // leaves the time floating rather than dropping the event.
     if (icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid))
         return zone;
-    if (icaltimezone* zone = icaltimezone_get_builtin_timezone_from_tzid(tzid))
-        return zone;
-    return icaltimezone_get_builtin_timezone(tzid);
+    const QByteArray name = systemZoneName(tzid);
+    return name.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(name.constData());
 }
 
 std::optional<qint64> localSeconds(const QDate& date, const QTime& time) {

@@ -146,6 +146,27 @@ TEST_F(CalendarAdapterTest, TimesInOtherZonesBecomeTheRightMinutes) {
                                       {"Rueda de prensa", 120, Urgency::low, utc(5, 28, 20)}});
 }
 
+TEST_F(CalendarAdapterTest, ZoneNamesThatArePathsOpenNothing) {
+    // A real zone (9 hours ahead) planted outside the zone database: were the name followed
+    // as a path, the meeting would have been over for hours.
+    QFile tokyo(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"));
+    if (!tokyo.exists())
+        GTEST_SKIP() << "no system zone database";
+    ASSERT_TRUE(tokyo.open(QIODevice::ReadOnly));
+    const QString planted = home.write("planted/Tokio", tokyo.readAll());
+    const QByteArray climb = QByteArray("../").repeated(12) + planted.mid(1).toUtf8();
+    for (const QByteArray& tzid : {climb, "/freeassociation.sourceforge.net/" + climb}) {
+        SCOPED_TRACE(tzid.toStdString());
+        CalendarHome caseHome;
+        caseHome.write("vandoro.tribunex/calendars/personal/viaje.ics",
+                       calendarText({"BEGIN:VEVENT", "UID:viaje", "DTSTART;TZID=" + tzid + ":20260528T190000",
+                                     "DURATION:PT1H", "SUMMARY:Viaje", "END:VEVENT"}));
+        CalendarAdapter caseAdapter(caseHome.roots());
+        // Read as a floating time: the user's clock (UTC here).
+        expectNotices(fetchAll(caseAdapter), {{"Viaje", 60, Urgency::low, utc(5, 28, 19)}});
+    }
+}
+
 TEST_F(CalendarAdapterTest, AllDayEventsRunFromMidnightToMidnight) {
     home.place("all_day.ics", "evolution/calendar/system/calendar.ics");
     // Yesterday's holiday is over; the congress began yesterday and is still on.
