@@ -1,11 +1,7 @@
-// The companion's recurring work: one idle-activity selection (every five minutes) and one
-// notice refresh of the brain (every minute) over a calendar of 500 items.
+// The companion's idle rotation: one activity selection, as made every five minutes (the
+// brain's minute refresh is measured with the calendar source in notice_bench.cpp).
 #include "BenchEnvironment.h"
 #include "companion/IdleActivityScheduler.h"
-#include "companion/OruBrain.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/VirtualRunLoop.h"
 
 #include <benchmark/benchmark.h>
 

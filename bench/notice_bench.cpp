@@ -1,11 +1,13 @@
-// One fetch of the calendar notice source, as the brain makes it every minute, over 500
-// calendar items kept one per file: weekly meetings running for a year, events written
-// in another zone, all-day events and a daily series counted from its first day.
+// One fetch of the calendar notice source, and one whole refresh of the brain, as made every
+// minute, over 500 calendar items kept one per file: weekly meetings running for a year,
+// events written in another zone, all-day events and a daily series counted from its first day.
 #include "BenchEnvironment.h"
 #include "companion/CalendarAdapter.h"
+#include "companion/OruBrain.h"
 #include "companion/OruStorage.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
+#include "platform/VirtualRunLoop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -113,6 +115,43 @@ void BM_CalendarFetch500Items(benchmark::State& state) {
 BENCHMARK(BM_CalendarFetch500Items)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One whole refresh of the brain over the same calendar: the fetch, the dismissed-notice
+// filter, the sort by urgency, the new list and the state rule.
+void BM_BrainRefresh500CalendarItems(benchmark::State& state) {
+    ensureBenchEnvironment();
+    const QTemporaryDir& calendars = benchCalendars();
+    if (!calendars.isValid()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    platform::ManualClock clock(static_cast<double>(benchNow));
+    platform::Clock* previousClock = platform::Clock::install(&clock);
+    platform::VirtualRunLoop loop(clock);
+    platform::RunLoop* previousLoop = platform::RunLoop::install(&loop);
+    platform::MemoryDefaultsStore defaults;
+    platform::DefaultsStore* previousDefaults = platform::DefaultsStore::install(&defaults);
+    OruStorage::shared().setNoticesEnabled(true);
+
+    {
+        OruBrain brain;
+        brain.register_(std::make_shared<CalendarAdapter>(ICalendarStore::Roots::under(calendars.path())));
+        for (auto _ : state) {
+            brain.refreshNotices();
+            loop.runPending();
+            benchmark::DoNotOptimize(brain.notices->size());
+        }
+        state.counters["notices"] = static_cast<double>(brain.notices->size());
+    }
+
+    platform::DefaultsStore::install(previousDefaults);
+    platform::RunLoop::install(previousLoop);
+    platform::Clock::install(previousClock);
+}
+BENCHMARK(BM_BrainRefresh500CalendarItems)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace
