@@ -86,6 +86,32 @@ const QTemporaryDir& benchCalendars() {
     return dir;
 }
 
+// The clock held at benchNow, a run loop in virtual time and settings of its own with notices
+// on, for as long as it lives: the user's own settings stay untouched.
+class CompanionBenchPlatform {
+public:
+    CompanionBenchPlatform()
+        : previousClock_(platform::Clock::install(&clock_)),
+          previousLoop_(platform::RunLoop::install(&loop_)),
+          previousDefaults_(platform::DefaultsStore::install(&defaults_)) {
+        OruStorage::shared().setNoticesEnabled(true);
+    }
+    ~CompanionBenchPlatform() {
+        platform::DefaultsStore::install(previousDefaults_);
+        platform::RunLoop::install(previousLoop_);
+        platform::Clock::install(previousClock_);
+    }
+    platform::VirtualRunLoop& loop() { return loop_; }
+
+private:
+    platform::ManualClock clock_{static_cast<double>(benchNow)};
+    platform::VirtualRunLoop loop_{clock_};
+    platform::MemoryDefaultsStore defaults_;
+    platform::Clock* previousClock_;
+    platform::RunLoop* previousLoop_;
+    platform::DefaultsStore* previousDefaults_;
+};
+
 void BM_CalendarFetch500Items(benchmark::State& state) {
     ensureBenchEnvironment();
     const QTemporaryDir& calendars = benchCalendars();
@@ -93,12 +119,7 @@ void BM_CalendarFetch500Items(benchmark::State& state) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    platform::ManualClock clock(static_cast<double>(benchNow));
-    platform::Clock* previousClock = platform::Clock::install(&clock);
-    // The user's own settings stay untouched.
-    platform::MemoryDefaultsStore defaults;
-    platform::DefaultsStore* previousDefaults = platform::DefaultsStore::install(&defaults);
-    OruStorage::shared().setNoticesEnabled(true);
+    const CompanionBenchPlatform platform;
 
     CalendarAdapter adapter(ICalendarStore::Roots::under(calendars.path()));
     qsizetype notices = 0;
@@ -108,9 +129,6 @@ void BM_CalendarFetch500Items(benchmark::State& state) {
         benchmark::DoNotOptimize(notices);
     }
     state.counters["notices"] = static_cast<double>(notices);
-
-    platform::DefaultsStore::install(previousDefaults);
-    platform::Clock::install(previousClock);
 }
 BENCHMARK(BM_CalendarFetch500Items)
     ->Unit(benchmark::kMillisecond)
@@ -126,28 +144,15 @@ void BM_BrainRefresh500CalendarItems(benchmark::State& state) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    platform::ManualClock clock(static_cast<double>(benchNow));
-    platform::Clock* previousClock = platform::Clock::install(&clock);
-    platform::VirtualRunLoop loop(clock);
-    platform::RunLoop* previousLoop = platform::RunLoop::install(&loop);
-    platform::MemoryDefaultsStore defaults;
-    platform::DefaultsStore* previousDefaults = platform::DefaultsStore::install(&defaults);
-    OruStorage::shared().setNoticesEnabled(true);
-
-    {
-        OruBrain brain;
-        brain.register_(std::make_shared<CalendarAdapter>(ICalendarStore::Roots::under(calendars.path())));
-        for (auto _ : state) {
-            brain.refreshNotices();
-            loop.runPending();
-            benchmark::DoNotOptimize(brain.notices->size());
-        }
-        state.counters["notices"] = static_cast<double>(brain.notices->size());
+    CompanionBenchPlatform platform;
+    OruBrain brain;
+    brain.register_(std::make_shared<CalendarAdapter>(ICalendarStore::Roots::under(calendars.path())));
+    for (auto _ : state) {
+        brain.refreshNotices();
+        platform.loop().runPending();
+        benchmark::DoNotOptimize(brain.notices->size());
     }
-
-    platform::DefaultsStore::install(previousDefaults);
-    platform::RunLoop::install(previousLoop);
-    platform::Clock::install(previousClock);
+    state.counters["notices"] = static_cast<double>(brain.notices->size());
 }
 BENCHMARK(BM_BrainRefresh500CalendarItems)
     ->Unit(benchmark::kMillisecond)

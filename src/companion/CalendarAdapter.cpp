@@ -1,6 +1,5 @@
 #include "companion/CalendarAdapter.h"
 
-#include "companion/OruStorage.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -19,19 +18,15 @@ OruState::Urgency urgencyIn(qint64 minutes) {
 
 } // namespace
 
-CalendarAdapter::CalendarAdapter(ICalendarStore::Roots roots) : store_(std::move(roots)) {}
+CalendarAdapter::CalendarAdapter(ICalendarStore::Roots roots) : LocalCalendarSource(std::move(roots)) {}
 
 QString CalendarAdapter::sourceName() const {
     return QStringLiteral("Calendar");
 }
 
-void CalendarAdapter::requestAccess(AccessCompletion done) {
-    done(OruStorage::shared().noticesEnabled());
-}
-
 void CalendarAdapter::fetchNotices(Completion done) {
     QList<OruNotice> notices;
-    if (!OruStorage::shared().noticesEnabled()) {
+    if (!allowed()) {
         done(notices);
         return;
     }

@@ -1,6 +1,5 @@
 #include "companion/RemindersAdapter.h"
 
-#include "companion/OruStorage.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -18,19 +17,15 @@ OruState::Urgency urgencyOf(double due, double now) {
 
 } // namespace
 
-RemindersAdapter::RemindersAdapter(ICalendarStore::Roots roots) : store_(std::move(roots)) {}
+RemindersAdapter::RemindersAdapter(ICalendarStore::Roots roots) : LocalCalendarSource(std::move(roots)) {}
 
 QString RemindersAdapter::sourceName() const {
     return QStringLiteral("Recordatorios");
 }
 
-void RemindersAdapter::requestAccess(AccessCompletion done) {
-    done(OruStorage::shared().noticesEnabled());
-}
-
 void RemindersAdapter::fetchNotices(Completion done) {
     QList<OruNotice> notices;
-    if (!OruStorage::shared().noticesEnabled()) {
+    if (!allowed()) {
         done(notices);
         return;
     }

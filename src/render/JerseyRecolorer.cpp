@@ -4,6 +4,7 @@
 #include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "render/RecolorBuffers.h"
 
 #include <algorithm>
 #include <array>
@@ -81,15 +82,10 @@ QRgb JerseyRecolorer::recolorPixel(QRgb pixel, QRgb team) {
 }
 
 QImage JerseyRecolorer::recolored(const QImage& sprite, QRgb team) {
-    const QImage source = sprite.format() == QImage::Format_ARGB32_Premultiplied
-                              ? sprite
-                              : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Always a fresh bitmap, filled in the same pass that paints it: the sprite's own
-    // pixels are shared with the image cache and must stay as they are.
-    QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || out.isNull())
+    // Filled in the same pass that paints it.
+    auto [source, out] = recolorBuffers(sprite);
+    if (out.isNull())
         return QImage();
-    out.setDevicePixelRatio(sprite.devicePixelRatio());
     const ShadeTable table = shadeTable(team);
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {

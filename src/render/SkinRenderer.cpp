@@ -4,6 +4,7 @@
 #include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "render/RecolorBuffers.h"
 
 #include <array>
 #include <cstring>
@@ -80,15 +81,9 @@ QImage SkinRenderer::recolored(const QImage& sprite, const Skin::Palette& palett
     set(replacements[1], defaultPalette.pants, palette.pants);
     set(replacements[2], defaultPalette.hat, palette.hat);
 
-    const QImage source = sprite.format() == QImage::Format_ARGB32_Premultiplied
-                              ? sprite
-                              : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Always a fresh bitmap: the sprite's own pixels are shared with the image cache and
-    // must stay as they are.
-    QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || out.isNull())
+    auto [source, out] = recolorBuffers(sprite);
+    if (out.isNull())
         return QImage();
-    out.setDevicePixelRatio(sprite.devicePixelRatio());
     // The sprites are pixel art blown up without smoothing: rows repeat the row above and
     // pixels the pixel before, so each distinct row and each run is worked out once.
     // This keeps a menu-bar icon in a new skin to a few microseconds.

@@ -11,9 +11,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -289,15 +291,22 @@ TEST_F(ZuvServiceTest, EachRequestIsOneLogLine) {
     get("/api/health", nullptr);
     get("/velarion/fixtures/live", "mala");
     get("/api/fixtures/1%0A[ZUV] GET /api/health 200 0.1 ms");
-    const QStringList logged = loggedLines();
+    // A request's line is written once its answer has gone out, so the client may hear back
+    // first, and the lines of requests close together may come in either order.
+    QStringList logged;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((logged = loggedLines()).size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_EQ(logged.size(), 3) << logged.join(QLatin1Char('|')).toStdString();
+    logged.sort();
     const QRegularExpression line(QStringLiteral(R"(^\[ZUV\] GET (\S+|.*) (\d{3}) \d+\.\d ms$)"));
-    EXPECT_TRUE(line.match(logged[0]).hasMatch()) << logged[0].toStdString();
-    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("[ZUV] GET /api/health 200 ")));
-    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("[ZUV] GET /velarion/fixtures/live 401 ")));
-    EXPECT_TRUE(logged[2].startsWith(QStringLiteral("[ZUV] GET /api/fixtures/1?[ZUV] GET")))
-        << "a line break in the path cannot forge a second line: " << logged[2].toStdString();
-    EXPECT_FALSE(logged[2].contains(QLatin1Char('\n')));
+    for (const QString& each : logged)
+        EXPECT_TRUE(line.match(each).hasMatch()) << each.toStdString();
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("[ZUV] GET /api/fixtures/1?[ZUV] GET")))
+        << "a line break in the path cannot forge a second line: " << logged[0].toStdString();
+    EXPECT_FALSE(logged[0].contains(QLatin1Char('\n')));
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("[ZUV] GET /api/health 200 ")));
+    EXPECT_TRUE(logged[2].startsWith(QStringLiteral("[ZUV] GET /velarion/fixtures/live 401 ")));
 }
 
 TEST_F(ZuvServiceTest, ASecondServiceCannotTakeAPortAlreadyServed) {
