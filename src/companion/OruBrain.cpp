@@ -143,6 +143,10 @@ void OruBrain::register_(std::shared_ptr<NoticeAdapter> adapter) {
         adapters_.append(std::move(adapter));
 }
 
+void OruBrain::unregister(const std::shared_ptr<NoticeAdapter>& adapter) {
+    adapters_.removeAll(adapter);
+}
+
 Phrasebook OruBrain::phrasebook() const {
     return Phrasebook(storage_.loadPersonality().value_or(Personality::defaultPreset()));
 }

@@ -42,6 +42,8 @@ public:
     void setSkin(const QString& id);
     // Adds a notice source after those already registered.
     void register_(std::shared_ptr<NoticeAdapter> adapter);
+    // Takes that very source out of the rotation; a fetch already under way still finishes.
+    void unregister(const std::shared_ptr<NoticeAdapter>& adapter);
 
     // A phrasebook for the stored personality (the default preset when none is stored).
     Phrasebook phrasebook() const;

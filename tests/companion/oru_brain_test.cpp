@@ -200,6 +200,31 @@ TEST_F(OruBrainTest, StoredDismissalsHideNoticesAndFailingSourcesAddNothing) {
     EXPECT_FALSE(brain.notices->first().dismissed);
 }
 
+TEST_F(OruBrainTest, UnregisterTakesOutOnlyThatSourceAndASlowAnswerStillLands) {
+    OruBrain brain(storage);
+    auto first = std::make_shared<ScriptedSource>(QList<OruNotice>{notice("uno", Urgency::low)});
+    auto slow = std::make_shared<ScriptedSource>(QList<OruNotice>{notice("lento", Urgency::low)}, 5);
+    // The same kind of source, registered too: only the very one named goes.
+    auto twin = std::make_shared<ScriptedSource>(QList<OruNotice>{notice("gemelo", Urgency::low)});
+    brain.register_(first);
+    brain.register_(slow);
+    brain.register_(twin);
+    brain.refreshNotices();
+    p.runPending();
+    brain.unregister(slow);
+    brain.unregister(std::make_shared<ScriptedSource>(QList<OruNotice>{}));
+    ASSERT_EQ(brain.adapters().size(), 2);
+    EXPECT_EQ(brain.adapters().at(0), first);
+    EXPECT_EQ(brain.adapters().at(1), twin);
+
+    // The fetch asked before the removal still publishes what it gathered.
+    p.advance(5);
+    EXPECT_EQ(titles(brain.notices.value()), (QStringList{"uno", "lento", "gemelo"}));
+    refresh(brain);
+    EXPECT_EQ(titles(brain.notices.value()), (QStringList{"uno", "gemelo"}));
+    EXPECT_EQ(slow->calls, 1);
+}
+
 TEST_F(OruBrainTest, OverlappingRefreshesPublishInTheOrderTheyFinish) {
     OruBrain brain(storage);
     auto slow = std::make_shared<ScriptedSource>(QList<OruNotice>{notice("lento", Urgency::low)}, 90);
