@@ -265,6 +265,65 @@ void drawSymbol(QPainter& p, Symbol symbol, double s, const QColor& color) {
         p.drawRoundedRect(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), s * 0.12, s * 0.12);
         break;
     }
+    case Symbol::checklist: {
+        // Three ticked lines.
+        for (int row = 0; row < 3; ++row) {
+            const double y = s * (0.24 + 0.26 * row);
+            p.drawPolyline(QPolygonF{QPointF(s * 0.1, y), QPointF(s * 0.17, y + s * 0.07),
+                                     QPointF(s * 0.3, y - s * 0.08)});
+            p.drawLine(QPointF(s * 0.42, y), QPointF(s * 0.9, y));
+        }
+        break;
+    }
+    case Symbol::textBubble: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(s * 0.08, s * 0.14, s * 0.84, s * 0.56), s * 0.16, s * 0.16);
+        QPainterPath tail;
+        tail.moveTo(s * 0.26, s * 0.6);
+        tail.lineTo(s * 0.22, s * 0.88);
+        tail.lineTo(s * 0.48, s * 0.68);
+        tail.closeSubpath();
+        p.drawPath(bubble.united(tail).simplified());
+        p.drawLine(QPointF(s * 0.26, s * 0.34), QPointF(s * 0.74, s * 0.34));
+        p.drawLine(QPointF(s * 0.26, s * 0.5), QPointF(s * 0.6, s * 0.5));
+        break;
+    }
+    case Symbol::brain: {
+        // Two lobes seen from the side, with a fold in each.
+        p.drawEllipse(QRectF(s * 0.1, s * 0.18, s * 0.44, s * 0.64));
+        p.drawEllipse(QRectF(s * 0.46, s * 0.18, s * 0.44, s * 0.64));
+        p.drawArc(QRectF(s * 0.2, s * 0.34, s * 0.2, s * 0.2), 0, 180 * 16);
+        p.drawArc(QRectF(s * 0.6, s * 0.46, s * 0.2, s * 0.2), 180 * 16, 180 * 16);
+        break;
+    }
+    case Symbol::handRaised: {
+        // Four fingers and a thumb over an open palm.
+        QPainterPath hand;
+        hand.addRoundedRect(QRectF(s * 0.26, s * 0.46, s * 0.5, s * 0.44), s * 0.14, s * 0.14);
+        for (int finger = 0; finger < 4; ++finger) {
+            const double x = s * (0.27 + 0.125 * finger);
+            const double top = s * (finger == 0 || finger == 3 ? 0.2 : 0.1);
+            hand.addRoundedRect(QRectF(x, top, s * 0.11, s * 0.5 - top + s * 0.08), s * 0.055, s * 0.055);
+        }
+        QTransform thumb;
+        thumb.translate(s * 0.22, s * 0.62);
+        thumb.rotate(-35);
+        QPainterPath thumbPath;
+        thumbPath.addRoundedRect(QRectF(-s * 0.06, -s * 0.24, s * 0.11, s * 0.3), s * 0.055, s * 0.055);
+        hand.addPath(thumb.map(thumbPath));
+        p.drawPath(hand.simplified());
+        break;
+    }
+    case Symbol::leaf: {
+        QPainterPath leafPath;
+        leafPath.moveTo(s * 0.16, s * 0.84);
+        leafPath.cubicTo(s * 0.1, s * 0.4, s * 0.4, s * 0.14, s * 0.88, s * 0.12);
+        leafPath.cubicTo(s * 0.86, s * 0.6, s * 0.6, s * 0.86, s * 0.16, s * 0.84);
+        leafPath.closeSubpath();
+        p.drawPath(leafPath);
+        p.drawLine(QPointF(s * 0.16, s * 0.84), QPointF(s * 0.62, s * 0.38));
+        break;
+    }
     }
 }
 

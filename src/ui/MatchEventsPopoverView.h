@@ -56,6 +56,12 @@ enum class Symbol {
     gauge,
     chevronRight,
     stopFill,
+    // The sources of the mascot's notices.
+    checklist,
+    textBubble,
+    brain,
+    handRaised,
+    leaf,
 };
 // Drawn here rather than taken from the icon theme: the themes name these differently or lack them.
 QIcon symbolIcon(Symbol symbol, int points, const QColor& color);
