@@ -52,6 +52,15 @@ RunLoop* RunLoop::install(RunLoop* loop) {
     return previous;
 }
 
+void runAfter(double seconds, std::function<void()> task) {
+    // The timer holds its own handle until it fires; firing lets go of both.
+    auto handle = std::make_shared<TimerHandle>();
+    *handle = RunLoop::shared().schedule(seconds, false, [handle, task = std::move(task)] {
+        TimerHandle done = std::move(*handle);
+        task();
+    });
+}
+
 TimerHandle QtRunLoop::schedule(double seconds, bool repeats, std::function<void()> callback) {
     return std::make_unique<QtTimer>(seconds, repeats, std::move(callback));
 }

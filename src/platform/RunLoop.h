@@ -34,6 +34,10 @@ public:
     static RunLoop* install(RunLoop* loop);
 };
 
+// Runs `task` once after `seconds` on the shared loop, with nobody owning the timer: for work
+// that must happen even when whoever asked for it is gone by then.
+void runAfter(double seconds, std::function<void()> task);
+
 class QtRunLoop final : public RunLoop {
 public:
     TimerHandle schedule(double seconds, bool repeats, std::function<void()> callback) override;

@@ -131,8 +131,11 @@ void ScoreboardRenderer::drawGoalOverlay(QPainter& painter, const QRectF& rect,
                                          const MatchState& matchState) const {
     enum class Banner { ours, rival, neutral };
     const QString favourite = OruStorage::shared().favoriteTeamCode();
+    // A fan of a team that is not playing is neutral for this match: no goal here is a rival's.
+    const bool favouritePlays = !favourite.isEmpty() && (matchState.homeTeam->code == favourite ||
+                                                         matchState.awayTeam->code == favourite);
     Banner banner = Banner::rival;
-    if (favourite.isEmpty())
+    if (!favouritePlays)
         banner = Banner::neutral;
     else if ((scoringSide == QStringLiteral("home") && matchState.homeTeam->code == favourite) ||
              (scoringSide == QStringLiteral("away") && matchState.awayTeam->code == favourite))

@@ -302,9 +302,9 @@ void FutbolOruAnimator::handlePlaybackEvent(const PlaybackEvent& event) {
     }
     if (type == EventType::fullTime) {
         matchFinished_ = true;
-        // The crowd goes quiet once the final whistle's scene is over.
-        ambienceStopTimer_ =
-            platform::RunLoop::shared().schedule(total, false, [] { StadiumAmbient::shared().stop(); });
+        // The crowd goes quiet once the final whistle's scene is over, also when football mode
+        // is switched off (and this animator gone) before then.
+        platform::runAfter(total, [] { StadiumAmbient::shared().stop(); });
         scheduleIdleTransition();
     }
 }

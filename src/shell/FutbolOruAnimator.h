@@ -128,7 +128,6 @@ private:
     std::optional<QString> lastIdleSceneID_;
 
     platform::Subscription eventObserver_;
-    platform::TimerHandle ambienceStopTimer_;
     // Match changes come in bursts (a goal moves the score, the last event and more); one
     // redraw on the next turn shows them all.
     bool scoreboardRenderPending_ = false;

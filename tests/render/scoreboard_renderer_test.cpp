@@ -332,9 +332,11 @@ TEST_F(ScoreboardRendererTest, GoalBannerBlinksEveryQuarterSecondByWhoScored) {
         {"COL", away, 1, premultiplied(0.15, 0.15, 0.15, 0.95), "...", white},
         {"COL", std::nullopt, 0, premultiplied(0.6, 0.05, 0.05, 0.95), "GOL RIVAL", white},
         {"ARG", QStringLiteral("Home"), 1, premultiplied(0.15, 0.15, 0.15, 0.95), "...", white},
-        // No favourite: every goal is just a goal.
+        // No favourite, or a favourite that is not playing: every goal is just a goal.
         {"", home, 0, premultiplied(1.0, 0.84, 0.0, 0.9), "¡GOOOOOOL!", black},
         {"", away, 1, premultiplied(0.95, 0.1, 0.1, 0.9), "¡GOL!", white},
+        {"BRA", away, 1, premultiplied(0.95, 0.1, 0.1, 0.9), "¡GOL!", white},
+        {"BRA", std::nullopt, 0, premultiplied(1.0, 0.84, 0.0, 0.9), "¡GOOOOOOL!", black},
     };
     for (const Case& c : cases) {
         const QString label = QStringLiteral("%1 / %2 / phase %3")

@@ -498,3 +498,18 @@ TEST_F(AnimatorTest, IgnoresNotificationsWithoutAPlaybackEvent) {
 }
 
 } // namespace
+
+TEST_F(AnimatorTest, TheCrowdGoesQuietAfterFullTimeEvenWhenFootballModeEndsFirst) {
+    useShippedResources();
+    OruStorage::shared().setAmbientSoundEnabled(true);
+    StadiumAmbient::shared().start();
+    startQuiet();
+    post(EventType::fullTime);
+    ASSERT_TRUE(StadiumAmbient::shared().player());
+
+    // Football mode switched off during the final whistle's scene.
+    animator->stop();
+    animator.reset();
+    p.advance(10);
+    EXPECT_FALSE(StadiumAmbient::shared().player()) << "the crowd kept murmuring for good";
+}
