@@ -99,10 +99,11 @@ QIcon NoticeRow::sourceIcon(const QString& iconName, const QColor& color) {
 NoticeRow::NoticeRow(OruNotice notice, std::function<void()> onDismiss, QWidget* parent,
                      const NoticeUrlOpener* opener)
     : QWidget(parent), notice_(std::move(notice)) {
+    // As tall as its texts: the list's spare height belongs below the last row.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(10);
-    row->setAlignment(Qt::AlignTop);
 
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, 2, 0, 0);
@@ -159,6 +160,7 @@ NoticeRow::NoticeRow(OruNotice notice, std::function<void()> onDismiss, QWidget*
     buttons->addWidget(doneButton_);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    column->addStretch(1);
     row->addLayout(column, 1);
 }
 

@@ -161,6 +161,8 @@ void OruPopoverView::rebuildContent(OruState state, const QList<OruNotice>& open
     while (QLayoutItem* item = contentLayout_->takeAt(0))
         delete item;
 
+    // Rows stack from the top; the all-clear panel takes the whole height to centre its scene.
+    contentLayout_->setAlignment(open.isEmpty() ? Qt::Alignment() : Qt::AlignTop);
     if (!open.isEmpty()) {
         for (const OruNotice& notice : open) {
             auto* row = new NoticeRow(
@@ -169,7 +171,6 @@ void OruPopoverView::rebuildContent(OruState state, const QList<OruNotice>& open
             row->show();
             rows_.append(row);
         }
-        contentLayout_->addStretch(1);
         return;
     }
 
