@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,7 +60,18 @@ public:
         setCheckable(true);
         setFont(popover::textFont(12));
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(28);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override { return {200, 28}; }
+    QSize minimumSizeHint() const override { return {120, 28}; }
+    bool hasHeightForWidth() const override { return true; }
+    // A title too long for the popover's width goes on to a second line rather than being cut.
+    int heightForWidth(int width) const override {
+        const QRectF bounds = QFontMetricsF(font()).boundingRect(textRect(width), Qt::TextWordWrap, text());
+        return std::max(28, int(std::ceil(bounds.height())) + 10);
     }
 
 protected:
@@ -75,12 +87,10 @@ protected:
         }
         const QRectF track(width() - 6 - 32, (height() - 18) / 2.0, 32, 18);
         p.setPen(palette().color(QPalette::WindowText));
-        const QFontMetricsF metrics(font());
-        p.save();
-        p.setClipRect(QRectF(0, 0, track.left() - 8, height()));
-        popover::drawText(p, QPointF(6, (height() + metrics.ascent() - metrics.descent()) / 2), text(),
-                          font());
-        p.restore();
+        p.setFont(font());
+        QRectF label = textRect(width());
+        label.setHeight(height());
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 
         QColor off = palette().color(QPalette::WindowText);
         off.setAlphaF(0.22f);
@@ -95,6 +105,10 @@ protected:
         p.setBrush(Qt::white);
         p.drawEllipse(centre, knob / 2, knob / 2);
     }
+
+private:
+    // Left of the track.
+    static QRectF textRect(int width) { return {6, 0, std::max(0.0, width - 6.0 - 32 - 8 - 6), 1000}; }
 };
 
 // A group of rows on a faint rounded plate, its title above it.
