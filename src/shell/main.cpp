@@ -1,9 +1,11 @@
-// Tribunex entry point: a menu-bar accessory with no main window. It runs football mode
-// (scoreboard and pitch in the top bar) until the desktop session or the user ends it, and
-// starts the bundled data service when the configured one is local and not running.
+// Tribunex entry point: a menu-bar accessory with no main window. Oru's item or football mode
+// (scoreboard and pitch) sit in the top bar until the desktop session or the user ends it; the
+// bundled data service is started when the configured one is local and not running. One
+// instance per user: a second launch opens the preferences of the first.
 #include "live/VelarionClient.h"
+#include "shell/AppDelegate.h"
 #include "shell/BundledServiceLauncher.h"
-#include "shell/FutbolOruAnimator.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -64,14 +66,23 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
 
-    FutbolOruAnimator animator;
-    animator.start();
+    // A second launch opens the preferences of the running one and ends.
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.forwardToRunning(SingleInstance::preferencesRequest))
+        return 0;
+
+    AppDelegate delegate;
+    instance.listen([&delegate](const QByteArray& request) {
+        if (request == SingleInstance::preferencesRequest)
+            delegate.showPreferencesWindow();
+    });
+    delegate.applicationDidFinishLaunching();
     // After the first frame is on its way: the health check never holds the strip back.
     BundledServiceLauncher service(VelarionClient::shared(), BundledServiceLauncher::defaultProgramPath());
     service.start();
 
     const int status = QApplication::exec();
-    animator.stop();
+    delegate.stopFutbolMode();
     service.stop();
     return status;
 }

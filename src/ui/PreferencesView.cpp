@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +24,11 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -289,12 +292,27 @@ PreferencesView::PreferencesView(OruBrain& brain, QWidget* parent) : QWidget(par
     });
     skinChanges_ = brain_.currentSkinID.subscribe([this](const QString&) { showCurrentSkin(); });
     scroll_->setWidget(form_);
+    for (QWidget* control : form_->findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSlider*>(control)) {
+            control->setFocusPolicy(Qt::StrongFocus);
+            control->installEventFilter(this);
+        }
+    }
     // The form's own background, not the scroll area's base colour.
     scroll_->viewport()->setAutoFillBackground(false);
     form_->setAutoFillBackground(false);
 }
 
 PreferencesView::~PreferencesView() = default;
+
+bool PreferencesView::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Wheel && widget && !widget->hasFocus()) {
+        QCoreApplication::sendEvent(scroll_->verticalScrollBar(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 PreferencesView* PreferencesView::openWindow(OruBrain& brain) {
     auto* view = new PreferencesView(brain);

@@ -87,6 +87,13 @@ public:
     explicit PreferencesView(OruBrain& brain, QWidget* parent = nullptr);
     ~PreferencesView() override;
 
+protected:
+    // Scrolling the form never changes a setting: a wheel over a picker or a slider that the
+    // user has not clicked scrolls the form instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     QSize sizeHint() const override { return popoverSize; }
 
     // The form as the program's settings window: a resizable top-level window that deletes

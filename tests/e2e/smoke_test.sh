@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Smoke run of the real program on a virtual X display: the strip shows up at the
-# top-right corner with the scoreboard and the pitch, each item opens its popover, a live
-# fixture of the bundled data service is picked from the quick configuration, and SIGTERM
-# ends the program (and the service it started) cleanly.
+# Smoke run of the real program on a virtual X display: a fresh user sees Oru alone at the
+# top-right corner, opens its popover and the preferences; a second launch opens the
+# preferences window and ends; football mode switched on there brings the scoreboard and
+# the pitch beside Oru, each item opens its popover, a live fixture of the bundled data
+# service is picked from the quick configuration, and SIGTERM ends the program (and the
+# service it started) cleanly.
 #
 #   smoke_test.sh <tribunex binary> <screen probe binary> <folder for the screenshot>
 set -euo pipefail
@@ -13,7 +15,6 @@ out_dir=$3
 
 screen_w=1280
 screen_h=800
-strip_w=214 # scoreboard 110 + field 104
 strip_h=22
 
 for tool in Xvfb xdotool xwd convert compare pgrep; do
@@ -81,6 +82,23 @@ wait_for_window() {
   return 1
 }
 
+# Like wait_for_window, for a window of another name (the preferences window).
+wait_for_named_window() { # <name pattern> <size> <seconds>
+  local deadline=$((SECONDS + $3)) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      local X="" Y="" WIDTH="" HEIGHT="" WINDOW="" SCREEN=""
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      if [ "${WIDTH}x${HEIGHT}" = "$2" ]; then
+        echo "$X $Y"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
 wait_until_gone() {
   local size=$1 deadline=$((SECONDS + 10))
   while [ $SECONDS -lt $deadline ]; do
@@ -97,19 +115,74 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_D
 "$tribunex" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-strip=$(wait_for_window "${strip_w}x${strip_h}" 30) || fail "la franja ${strip_w}x${strip_h} no apareció"
-[ "$strip" = "$((screen_w - strip_w)) 0" ] || fail "la franja está en ($strip), no en la esquina superior derecha"
-echo "franja en ($strip)"
-
-# The pictures arrive with the first frames; give them a moment, then look.
+# A fresh user: Oru's own item alone in the strip.
+oru_w=22
+strip=$(wait_for_window "${oru_w}x${strip_h}" 30) || fail "el elemento de Oru (${oru_w}x${strip_h}) no apareció solo"
+[ "$strip" = "$((screen_w - oru_w)) 0" ] || fail "Oru está en ($strip), no en la esquina superior derecha"
+echo "Oru en ($strip)"
 sleep 1
 mkdir -p "$out_dir"
-QT_QPA_PLATFORM=xcb "$probe" "$out_dir/smoke_menubar.png" 104 110 || fail "la esquina no muestra el marcador y el campo"
+QT_QPA_PLATFORM=xcb "$probe" "$out_dir/smoke_oru.png" "$oru_w" || fail "el elemento de Oru no muestra a Oru"
+
+# Popups of another popup are not always composed into the root window of a bare X server:
+# a panel is looked at in its own window, and must hold a picture, not a blank.
+capture_window() { # <size> <png>
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Tribunex$|^Preferencias de Tribunex$' 2>/dev/null); do
+    local X="" Y="" WIDTH="" HEIGHT="" WINDOW="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    if [ "${WIDTH}x${HEIGHT}" = "$1" ]; then
+      xwd -id "$id" -silent | convert xwd:- "$2"
+      local colours
+      colours=$(convert "$2" -format '%k' info:)
+      [ "$colours" -ge 20 ] || fail "la ventana $1 está vacía ($colours colores): $2"
+      return 0
+    fi
+  done
+  fail "no hay ventana $1 que capturar"
+}
+
+item_y=$((strip_h / 2))
+xdotool mousemove $((screen_w - oru_w / 2)) "$item_y" click 1
+companion=$(wait_for_window 360x480 10) || fail "el clic en Oru no abrió su popover de 360x480"
+echo "popover de Oru en ($companion)"
+[ "$companion" = "$((screen_w - 360)) $strip_h" ] || fail "el popover de Oru no cuelga de su elemento"
+read -r ox oy <<<"$companion"
+xdotool mousemove $((ox + 331)) $((oy + 35)) click 1
+wait_for_window 320x360 10 >/dev/null || fail "el engranaje no abrió las preferencias de 320x360"
+sleep 0.5
+capture_window 320x360 "$out_dir/smoke_preferences_popover.png"
+capture_window 360x480 "$out_dir/smoke_oru_popover.png"
+xdotool key Escape
+wait_until_gone 320x360 || fail "Escape no cerró las preferencias"
+xdotool key Escape
+wait_until_gone 360x480 || fail "Escape no cerró el popover de Oru"
+
+# A second launch opens the preferences window of the running one and ends.
+status=0
+timeout 10 "$tribunex" >"$work/second.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "el segundo arranque terminó con código $status"
+prefs=$(wait_for_named_window '^Preferencias de Tribunex$' 420x640 10) || fail "el segundo arranque no abrió la ventana de preferencias"
+echo "ventana de preferencias en ($prefs)"
+kill -0 "$app_pid" 2>/dev/null || fail "el primer tribunex terminó"
+sleep 0.5
+capture_window 420x640 "$out_dir/smoke_preferences_window.png"
+
+# Football mode from the preferences: scroll the form to its end, then the switch.
+read -r wx wy <<<"$prefs"
+xdotool mousemove $((wx + 200)) $((wy + 300))
+for _ in $(seq 60); do xdotool click 5; done
+sleep 0.3
+xdotool mousemove $((wx + 367)) $((wy + 188)) click 1
+strip_w=$((oru_w + 104 + 110))
+strip=$(wait_for_window "${strip_w}x${strip_h}" 10) || fail "el modo fútbol no puso el marcador y el campo junto a Oru"
+echo "franja con Oru, campo y marcador en ($strip)"
+sleep 1
+QT_QPA_PLATFORM=xcb "$probe" "$out_dir/smoke_menubar.png" "$oru_w" 104 110 || fail "la esquina no muestra a Oru, el campo y el marcador"
 echo "captura: $out_dir/smoke_menubar.png"
 
 scoreboard_x=$((screen_w - strip_w + 55))
-field_x=$((screen_w - 52))
-item_y=$((strip_h / 2))
+field_x=$((screen_w - oru_w - 52))
 
 xdotool mousemove "$scoreboard_x" "$item_y" click 1
 lineup=$(wait_for_window 380x540 10) || fail "el clic en el marcador no abrió el popover de 380x540"

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,6 +259,25 @@ TEST_F(PreferencesViewTest, FavouriteTeamStoresItsCodeAndNeutralTheEmptyOne) {
 
     picker->setCurrentIndex(picker->findText(Team::arsenal.displayName));
     EXPECT_EQ(storage.favoriteTeamCode(), Team::arsenal.code);
+}
+
+TEST_F(PreferencesViewTest, ScrollingTheFormOverAPickerOrTheSliderChangesNothing) {
+    storage.setFavoriteTeamCode(Team::psg.code);
+    OruBrain brain(storage);
+    PreferencesView view(brain);
+    view.resize(PreferencesView::popoverSize);
+    view.show();
+    const int humour = brain.personality->humorLevel;
+    const int scrolled = view.scrollArea()->verticalScrollBar()->value();
+    for (QWidget* control :
+         {static_cast<QWidget*>(view.teamPicker()), static_cast<QWidget*>(view.humorSlider())}) {
+        QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(control, &wheel);
+    }
+    EXPECT_EQ(storage.favoriteTeamCode(), Team::psg.code);
+    EXPECT_EQ(brain.personality->humorLevel, humour);
+    EXPECT_GT(view.scrollArea()->verticalScrollBar()->value(), scrolled) << "the form scrolled instead";
 }
 
 TEST_F(PreferencesViewTest, FootballSwitchWritesTheSettingThenAnnouncesIt) {
