@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Runs the real program in football mode on a virtual X display and reports what it costs:
-# average CPU (percent of one core, from utime+stime in /proc/<pid>/stat) and peak
-# resident memory (VmHWM). Targets: under 2 % and under 80 MB.
+# Runs the real program on a virtual X display and reports what it costs while it sits in
+# the top bar: average CPU (percent of one core, from utime+stime in /proc/<pid>/stat) and
+# peak resident memory (VmHWM).
+#   companion: Oru's item alone (a fresh user), targets under 0.5 % and under 60 MB;
+#   futbol:    football mode playing a recorded match, targets under 2 % and under 80 MB.
 #
-#   bench/measure_football_mode.sh [binary] [seconds]   (defaults: build/bin/tribunex, 60)
+#   bench/measure_idle_cost.sh [companion|futbol] [binary] [seconds]
+#   (defaults: companion, build/bin/tribunex, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/bin/tribunex}
-seconds=${2:-60}
+mode=${1:-companion}
+program=${2:-build/bin/tribunex}
+seconds=${3:-60}
 warmup=3
+case "$mode" in
+  companion) label="Oru solo en la barra"; cpu_target=0.5; mem_target=60 ;;
+  futbol) label="Modo fútbol"; cpu_target=2; mem_target=80 ;;
+  *) echo "uso: $0 [companion|futbol] [programa] [segundos]" >&2; exit 2 ;;
+esac
 
 [ -x "$program" ] || { echo "No existe $program: compila antes (scripts/build.sh)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Falta Xvfb: scripts/install-deps.sh" >&2; exit 1; }
@@ -36,8 +45,11 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb no arrancó" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
-mkdir -p "$work/config" "$work/cache" "$work/runtime"
+mkdir -p "$work/config/vandoro.tribunex" "$work/cache" "$work/runtime"
 chmod 700 "$work/runtime"
+if [ "$mode" = futbol ]; then
+  printf '[General]\noru.futbolMode.v1=bool:true\n' >"$work/config/vandoro.tribunex/settings.ini"
+fi
 DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" \
   XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -64,11 +76,12 @@ hwm_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
 rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$app_pid/status")
 hz=$(getconf CLK_TCK)
 
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v hwm="$hwm_kb" -v rss="$rss_kb" '
+awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v hwm="$hwm_kb" -v rss="$rss_kb" \
+  -v label="$label" -v warmup="$warmup" -v cpuT="$cpu_target" -v memT="$mem_target" '
 BEGIN {
   cpu = (c1 - c0) / hz / (t1 - t0) * 100
-  printf "Modo fútbol durante %.1f s (tras %s s de arranque)\n", t1 - t0, '"$warmup"'
-  printf "CPU media:          %.2f %% de un núcleo (objetivo < 2 %%) %s\n", cpu, (cpu < 2 ? "ok" : "EXCEDIDO")
-  printf "Memoria pico VmHWM: %.1f MB (objetivo < 80 MB) %s\n", hwm / 1024, (hwm / 1024 < 80 ? "ok" : "EXCEDIDO")
+  printf "%s durante %.1f s (tras %s s de arranque)\n", label, t1 - t0, warmup
+  printf "CPU media:          %.2f %% de un núcleo (objetivo < %s %%) %s\n", cpu, cpuT, (cpu < cpuT ? "ok" : "EXCEDIDO")
+  printf "Memoria pico VmHWM: %.1f MB (objetivo < %s MB) %s\n", hwm / 1024, memT, (hwm / 1024 < memT ? "ok" : "EXCEDIDO")
   printf "Memoria actual RSS: %.1f MB\n", rss / 1024
 }'
