@@ -406,6 +406,20 @@ QWidget* divider(QWidget* parent, int leadingIndent) {
     return new Divider(parent, leadingIndent);
 }
 
+void drawSwitch(QPainter& p, const QRectF& track, bool on, const QWidget& widget) {
+    QColor off = widget.palette().color(QPalette::WindowText);
+    off.setAlphaF(0.22f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? accentColor(widget) : off);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const double knob = track.height() - 4;
+    const QPointF centre(on ? track.right() - 2 - knob / 2 : track.left() + 2 + knob / 2, track.center().y());
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(centre + QPointF(0, 0.6), knob / 2 + 0.4, knob / 2 + 0.4);
+    p.setBrush(Qt::white);
+    p.drawEllipse(centre, knob / 2, knob / 2);
+}
+
 QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent) {
     auto* result = new QLabel(text, parent);
     result->setFont(font);

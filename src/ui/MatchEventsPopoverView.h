@@ -71,6 +71,8 @@ QWidget* symbolView(Symbol symbol, int points, const QColor& color, QWidget* par
 QWidget* divider(QWidget* parent, int leadingIndent = 0);
 // A plain (borderless) "Salir" button with the power symbol that ends the application.
 QToolButton* makeQuitButton(QWidget* parent);
+// An on/off switch: a pill-shaped track in the accent colour when on, with its round knob.
+void drawSwitch(QPainter& p, const QRectF& track, bool on, const QWidget& widget);
 // A text in the given font, in the secondary colour when `secondary`.
 QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent);
 

@@ -95,18 +95,7 @@ protected:
         label.setHeight(height());
         p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 
-        QColor off = palette().color(QPalette::WindowText);
-        off.setAlphaF(0.22f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? popover::accentColor(*this) : off);
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const double knob = track.height() - 4;
-        const QPointF centre(isChecked() ? track.right() - 2 - knob / 2 : track.left() + 2 + knob / 2,
-                             track.center().y());
-        p.setBrush(QColor(0, 0, 0, 40));
-        p.drawEllipse(centre + QPointF(0, 0.6), knob / 2 + 0.4, knob / 2 + 0.4);
-        p.setBrush(Qt::white);
-        p.drawEllipse(centre, knob / 2, knob / 2);
+        popover::drawSwitch(p, track, isChecked(), *this);
     }
 
 private:
