@@ -212,7 +212,7 @@ PreferencesView::SkinTile::SkinTile(const QString& id, const QString& displayNam
 
 QSize PreferencesView::SkinTile::sizeHint() const {
     // Two lines of name under the tile: "Default (Oru original)" is the longest.
-    return {skinTileSize, skinTileSize + 4 + 2 * QFontMetricsF(font()).height() + 1};
+    return {skinTileSize, static_cast<int>(skinTileSize + 4 + 2 * QFontMetricsF(font()).height() + 1)};
 }
 
 void PreferencesView::SkinTile::setCurrent(bool current) {
