@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji
   libxcb-cursor0
   xvfb xdotool x11-apps imagemagick procps
+  clang libfuzzer-14-dev  # tools/fuzz.sh
 )
 
 missing=()

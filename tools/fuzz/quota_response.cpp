@@ -1,0 +1,9 @@
+// The data service's QuotaResponse body, decoded the way the client decodes a reply.
+#include "ServiceReply.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto reply = fuzz::decodeReply<QuotaResponse>(fuzz::bytes(data, size));
+    if (reply)
+        fuzz::expectServiceReadBack(*reply, "QuotaResponse");
+    return 0;
+}
