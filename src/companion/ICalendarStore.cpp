@@ -185,13 +185,27 @@ struct CalendarFile {
     QList<icalcomponent*> calendars;
 };
 
+// Up to `limit` bytes, a piece at a time: one read of the whole limit would have the file
+// class reserve all 32 MB for every calendar, however small.
+QByteArray readAtMost(QFile& file, qint64 limit) {
+    constexpr qint64 piece = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const QByteArray chunk = file.read(std::min(piece, limit - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 std::optional<CalendarFile> readCalendarFile(const QString& path, const QString& logPrefix) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         platform::log(logPrefix + QStringLiteral(" archivo ilegible: ") + path);
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(maxFileBytes + 1);
+    const QByteArray bytes = readAtMost(file, maxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         platform::log(logPrefix + QStringLiteral(" archivo ilegible: ") + path);
         return std::nullopt;
