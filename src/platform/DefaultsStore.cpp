@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -74,6 +75,42 @@ std::optional<QVariant> decodeValue(const QString& text) {
         return QVariant(doc.array().toVariantList());
     }
     return std::nullopt;
+}
+
+// Keys of lines this store cannot have written whole: lines that are not UTF-8, and a last line
+// with no line break after it (the store ends every line with one, so the file was cut there).
+// The INI reader would take either for a value: a name with a stray character, or a number, a
+// date or a name with its tail missing.
+QStringList damagedKeys(const QString& filePath) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    const QList<QByteArray> lines = content.split('\n');
+    QStringList keys;
+    QString section;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            const qsizetype close = trimmed.indexOf(']');
+            section = close > 0 ? QString::fromUtf8(trimmed.mid(1, close - 1)) : QString();
+            if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                section.clear();
+            continue;
+        }
+        const bool cut = i == lines.size() - 1 && !line.isEmpty();
+        if (!cut && line.isValidUtf8())
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QString key = QString::fromUtf8(line.left(equals).trimmed());
+        keys.append(section.isEmpty() ? key : section + QLatin1Char('/') + key);
+    }
+    return keys;
 }
 
 } // namespace
@@ -171,6 +208,15 @@ IniDefaultsStore::IniDefaultsStore(const QString& filePath)
     if (settings_->status() != QSettings::NoError)
         log(QStringLiteral("[Defaults] no se pudo leer ") + filePath +
             QStringLiteral(", se usan valores por defecto"));
+    // A damaged value reads as never written, and the next write leaves it out of the file
+    // rather than writing it back whole-looking.
+    for (const QString& key : damagedKeys(filePath)) {
+        if (!settings_->contains(key))
+            continue;
+        settings_->remove(key);
+        log(QStringLiteral("[Defaults] valor dañado de ") + key + QStringLiteral(" en ") + filePath +
+            QStringLiteral(", se usa su valor por defecto"));
+    }
 }
 
 IniDefaultsStore::~IniDefaultsStore() = default;
@@ -186,7 +232,9 @@ std::optional<QVariant> IniDefaultsStore::object(const QString& key) const {
 void IniDefaultsStore::setObject(const QString& key, const QVariant& value) {
     settings_->setValue(key, encodeValue(value));
     settings_->sync();
-    if (settings_->status() != QSettings::NoError)
+    // Only an access error loses the write. A format error is the reader's, about lines it could
+    // not parse in the file on disk (it stays reported for good); the write went through.
+    if (settings_->status() == QSettings::AccessError)
         log(QStringLiteral("[Defaults] no se pudo guardar ") + key + QStringLiteral(" en ") +
             settings_->fileName());
 }

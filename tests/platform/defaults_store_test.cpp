@@ -1,10 +1,16 @@
 #include "platform/DefaultsStore.h"
+#include "platform/Log.h"
 #include "support/QtPrinters.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <random>
+#include <thread>
 
 using platform::IniDefaultsStore;
 using platform::MemoryDefaultsStore;
@@ -98,12 +104,223 @@ TEST(DefaultsStore, DamagedFileOrHandEditedValuesReadAsAbsent) {
     content.append("oru.dismissedNotices.v1=list:[broken\n");
     f.write(content);
     f.close();
+    platform::LogCapture log;
     IniDefaultsStore s(file);
     EXPECT_FALSE(s.hasObject(QStringLiteral("oru.openCount.v1")));
     EXPECT_FALSE(s.hasObject(QStringLiteral("oru.futbolMode.v1")));
     EXPECT_FALSE(s.hasObject(QStringLiteral("oru.soundFX.v1")));
     EXPECT_FALSE(s.hasObject(QStringLiteral("oru.dismissedNotices.v1")));
+    EXPECT_EQ(s.stringValue(QStringLiteral("oru.userName.v1")), QStringLiteral("Ana"));
     // Writing still works over a damaged file, and reads back.
     s.setInteger(QStringLiteral("oru.openCount.v1"), 3);
+    s.setBool(QStringLiteral("oru.futbolMode.v1"), true);
     EXPECT_EQ(IniDefaultsStore(file).integerValue(QStringLiteral("oru.openCount.v1")), 3);
+    // On disk, not only in this process's copy; and no write is said to have failed.
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = written.readAll();
+    EXPECT_TRUE(onDisk.contains("oru.openCount.v1=int:3\n")) << onDisk.toStdString();
+    EXPECT_TRUE(onDisk.contains("oru.futbolMode.v1=bool:true\n")) << onDisk.toStdString();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("no se pudo guardar")).isEmpty())
+        << log.lines().join('\n').toStdString();
+}
+
+// A writer killed with SIGKILL again and again, at moments drawn from a seeded generator: during
+// its start-up, or after some of its writes, whenever the kill lands. Every write it said it had
+// made is on disk, the settings written before it are untouched, and the file always opens. Set
+// TRIBUNEX_FAULT_SEED to draw another schedule of kills.
+TEST(DefaultsStore, AWriterKilledAtRandomMomentsNeverLosesASetting) {
+    const unsigned seed = qEnvironmentVariableIsSet("TRIBUNEX_FAULT_SEED")
+                              ? static_cast<unsigned>(qEnvironmentVariableIntValue("TRIBUNEX_FAULT_SEED"))
+                              : 20260528u;
+    SCOPED_TRACE("TRIBUNEX_FAULT_SEED=" + std::to_string(seed));
+    std::mt19937 draw(seed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1779991200123);
+    {
+        IniDefaultsStore s(file);
+        writeEveryKind(s, when);
+    }
+
+    constexpr int rounds = 40;
+    QElapsedTimer spent;
+    spent.start();
+    qint64 next = 1;                  // the first number of the next writer
+    qint64 highest = 0;               // the highest number a writer said it had written
+    QHash<qint64, qint64> slotNumber; // slot → highest number said written there
+    for (int round = 0; round < rounds && spent.elapsed() < 60000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess writer;
+        writer.start(QStringLiteral(DEFAULTS_WRITER_PATH),
+                     {file, QStringLiteral("--loop"), QString::number(next)});
+        ASSERT_TRUE(writer.waitForStarted());
+        QList<QByteArray> said;
+        if (draw() % 4 != 0) {
+            // Let it write a few times first, then kill it somewhere in the writes that follow.
+            const int writes = static_cast<int>(draw() % 6);
+            int done = 0;
+            while (done < writes || said.isEmpty()) {
+                if (!writer.canReadLine()) {
+                    ASSERT_TRUE(writer.waitForReadyRead(20000)) << "the writer is stuck";
+                }
+                while (writer.canReadLine()) {
+                    said.append(writer.readLine().trimmed());
+                    done += said.last().startsWith("done ");
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(draw() % 20000));
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(20000));
+        EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        said.append(writer.readAllStandardOutput().split('\n'));
+
+        for (const QByteArray& line : std::as_const(said)) {
+            if (line.startsWith("done ")) {
+                const qint64 n = line.mid(5).trimmed().toLongLong();
+                slotNumber[n % 16] = std::max(slotNumber.value(n % 16), n);
+                highest = std::max(highest, n);
+            } else {
+                // Anything else ("[Defaults] no se pudo guardar ...") is a write lost behind a "done".
+                EXPECT_TRUE(line.trimmed().isEmpty() || line.trimmed() == "ready") << line.toStdString();
+            }
+        }
+
+        platform::LogCapture log;
+        IniDefaultsStore after(file);
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+        expectEveryKind(after, when);
+        const auto counter = after.integerValue(QStringLiteral("fault.counter"));
+        if (highest > 0) {
+            ASSERT_TRUE(counter) << "the counter is gone";
+            EXPECT_GE(*counter, highest);
+        }
+        for (auto it = slotNumber.cbegin(); it != slotNumber.cend(); ++it) {
+            const auto text = after.stringValue(QStringLiteral("fault.slot.") + QString::number(it.key()));
+            ASSERT_TRUE(text) << "slot " << it.key() << " is gone";
+            ASSERT_TRUE(text->startsWith(QStringLiteral("valor ñ "))) << text->toStdString();
+            const qint64 n = text->mid(8).toLongLong();
+            EXPECT_EQ(n % 16, it.key());
+            EXPECT_GE(n, it.value()) << "slot " << it.key() << " went back";
+        }
+        next = std::max(highest, counter.value_or(0)) + 1;
+    }
+    EXPECT_GT(highest, 0) << "no writer ever got to write";
+
+    // No lock left behind by a killed writer keeps this process from writing.
+    {
+        platform::LogCapture log;
+        IniDefaultsStore s(file);
+        s.setString(QStringLiteral("fault.after"), QStringLiteral("sí"));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    }
+    EXPECT_EQ(IniDefaultsStore(file).stringValue(QStringLiteral("fault.after")), QStringLiteral("sí"));
+}
+
+// A file cut short at any length (a full disk, a copy that stopped half way): every setting whose
+// line is whole keeps its value, and the one cut through reads as never written rather than as a
+// shorter name, number or date.
+TEST(DefaultsStore, AFileCutShortAtAnyLengthKeepsEveryWholeLine) {
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full.ini"));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1779991200123);
+    {
+        IniDefaultsStore s(full);
+        writeEveryKind(s, when);
+    }
+    QFile source(full);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray content = source.readAll();
+    const IniDefaultsStore whole(full);
+
+    // Where the line of each setting ends (just past its line break).
+    QHash<QString, qsizetype> lineEnd;
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        end = end < 0 ? content.size() : end + 1;
+        const QByteArray line = content.mid(start, end - start);
+        if (const qsizetype equals = line.indexOf('='); equals > 0)
+            lineEnd.insert(QString::fromUtf8(line.left(equals)), end);
+        start = end;
+    }
+    const QStringList keys{"b", "i", "s", "looks.like.bool", "d", "t", "one", "empty", "many"};
+    for (const QString& key : keys)
+        ASSERT_TRUE(lineEnd.contains(key) && whole.hasObject(key)) << key.toStdString();
+
+    for (qsizetype length = 0; length <= content.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length) + " of " + std::to_string(content.size()));
+        const QString path = dir.filePath(QStringLiteral("cut-%1.ini").arg(length));
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(content.left(length));
+        cut.close();
+
+        platform::LogCapture log;
+        const IniDefaultsStore s(path);
+        for (const QString& key : keys) {
+            if (length >= lineEnd.value(key))
+                EXPECT_EQ(s.object(key), whole.object(key)) << key.toStdString();
+            else
+                EXPECT_FALSE(s.hasObject(key))
+                    << key.toStdString() << " reads as " << s.object(key)->toString().toStdString();
+        }
+    }
+}
+
+// Text that is not UTF-8 (a file edited in another encoding, or damaged on disk): the settings it
+// touches read as never written, the others keep their values, each damaged one is logged, and
+// the next write leaves the damage out of the file.
+TEST(DefaultsStore, ValuesThatAreNotUtf8ReadAsNeverWritten) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\n"
+            "oru.userName.v1=string:Se\xf1or\n"
+            "oru.openCount.v1=int:7\n"
+            "oru.dismissedNotices.v1=\"list:[\\\"\xff\xfe\\\"]\"\n"
+            "oru.favoriteTeam.v1=string:ESP\n");
+    f.close();
+
+    platform::LogCapture log;
+    {
+        IniDefaultsStore s(file);
+        EXPECT_FALSE(s.hasObject(QStringLiteral("oru.userName.v1")));
+        EXPECT_FALSE(s.hasObject(QStringLiteral("oru.dismissedNotices.v1")));
+        EXPECT_EQ(s.integerValue(QStringLiteral("oru.openCount.v1")), 7);
+        EXPECT_EQ(s.stringValue(QStringLiteral("oru.favoriteTeam.v1")), QStringLiteral("ESP"));
+        EXPECT_EQ(log.lines(),
+                  (QStringList{QStringLiteral("[Defaults] valor dañado de oru.userName.v1 en ") + file +
+                                   QStringLiteral(", se usa su valor por defecto"),
+                               QStringLiteral("[Defaults] valor dañado de oru.dismissedNotices.v1 en ") +
+                                   file + QStringLiteral(", se usa su valor por defecto")}));
+        s.setInteger(QStringLiteral("oru.openCount.v1"), 8);
+    }
+    QFile rewritten(file);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    const QByteArray after = rewritten.readAll();
+    EXPECT_TRUE(after.isValidUtf8());
+    EXPECT_FALSE(after.contains("oru.userName.v1")) << "the damage was written back whole-looking";
+    log.clear();
+    const IniDefaultsStore reopened(file);
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("oru.openCount.v1")), 8);
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("oru.favoriteTeam.v1")), QStringLiteral("ESP"));
+
+    // A file that is not text of ours at all: nothing is read, and the store still writes.
+    const QByteArray foreign[] = {
+        QByteArray::fromRawData(reinterpret_cast<const char*>(u"[General]\noru.openCount.v1=int:7\n"), 68),
+        QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x80\n", 24),
+    };
+    for (const QByteArray& bytes : foreign) {
+        QFile g(file);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(bytes);
+        g.close();
+        IniDefaultsStore s(file);
+        EXPECT_FALSE(s.hasObject(QStringLiteral("oru.openCount.v1")));
+        s.setInteger(QStringLiteral("oru.openCount.v1"), 9);
+        EXPECT_EQ(IniDefaultsStore(file).integerValue(QStringLiteral("oru.openCount.v1")), 9);
+    }
 }
