@@ -35,7 +35,7 @@ void report(const QString& text) {
 
 } // namespace
 
-SoundEffects::SoundEffects() = default;
+SoundEffects::SoundEffects() : resourcesGeneration_(platform::Resources::generation()) {}
 SoundEffects::~SoundEffects() = default;
 
 SoundEffects& SoundEffects::shared() {
@@ -71,6 +71,9 @@ SoundEffects::Player SoundEffects::loadPlayer(std::optional<Player>& slot, const
     if (slot)
         return *slot;
     slot = Player{};
+    // Already found unplayable (by the full-time roar): said once, not read again.
+    if (unplayable_.contains(name))
+        return nullptr;
     const auto path = audioURL(name);
     if (!path) {
         report(name + QStringLiteral(".mp3 NO encontrado en bundle"));
@@ -78,6 +81,7 @@ SoundEffects::Player SoundEffects::loadPlayer(std::optional<Player>& slot, const
     }
     auto created = AudioSystem::shared().createPlayer(*path);
     if (!created) {
+        unplayable_.append(name);
         report(QStringLiteral("error cargando ") + name + QStringLiteral(": ") + created.error().description);
         return nullptr;
     }
@@ -97,9 +101,20 @@ SoundEffects::Player SoundEffects::booPlayer() {
     return loadPlayer(booPlayer_, QStringLiteral("crowd_boo"), crowdBooVolume);
 }
 
+void SoundEffects::followResources() {
+    const quint64 generation = platform::Resources::generation();
+    if (generation == resourcesGeneration_)
+        return;
+    resourcesGeneration_ = generation;
+    goalPlayer_.reset();
+    booPlayer_.reset();
+    unplayable_.clear();
+}
+
 void SoundEffects::playEvent(PlaybackEvent::EventType type) {
     if (!enabled())
         return;
+    followResources();
     report(QStringLiteral("playEvent: ") + toText(type));
 
     using Type = PlaybackEvent::EventType;
@@ -128,12 +143,15 @@ void SoundEffects::playEvent(PlaybackEvent::EventType type) {
     case Type::redCard:
         playBoo(false);
         return;
-    case Type::fullTime:
-        if (const auto path = audioURL(QStringLiteral("crowd_goal")))
-            playFresh(*path, fullTimeRoarVolume);
-        else
+    case Type::fullTime: {
+        // A roar of its own, so that it can overlap a goal roar still playing. A recording that
+        // is there but cannot be played counts as none.
+        const QString roar = QStringLiteral("crowd_goal");
+        const auto path = unplayable_.contains(roar) ? std::nullopt : audioURL(roar);
+        if (!path || !playFresh(roar, *path, fullTimeRoarVolume))
             audio.playSystemSound(QStringLiteral("Hero"));
         return;
+    }
     case Type::kickoff:
     case Type::halftime:
     case Type::secondHalfStart:
@@ -178,10 +196,13 @@ void SoundEffects::playBoo(bool short_) {
     });
 }
 
-void SoundEffects::playFresh(const QString& path, float volume) {
+bool SoundEffects::playFresh(const QString& name, const QString& path, float volume) {
     auto created = AudioSystem::shared().createPlayer(path);
-    if (!created)
-        return;
+    if (!created) {
+        unplayable_.append(name);
+        report(QStringLiteral("error cargando ") + name + QStringLiteral(": ") + created.error().description);
+        return false;
+    }
     Player player = std::move(created).value();
     player->setVolume(volume);
     player->play();
@@ -192,4 +213,5 @@ void SoundEffects::playFresh(const QString& path, float volume) {
                           [identity](const OneShot& shot) { return shot.player.get() == identity; });
         });
     oneshotPlayers_.push_back({std::move(player), std::move(release)});
+    return true;
 }

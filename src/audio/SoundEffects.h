@@ -5,6 +5,7 @@
 #include "platform/RunLoop.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,11 +43,17 @@ private:
     Player booPlayer();
     Player loadPlayer(std::optional<Player>& slot, const QString& name, float volume);
     void playBoo(bool short_);
-    void playFresh(const QString& path, float volume);
+    // False when the recording cannot be played; `name` is reported the first time.
+    bool playFresh(const QString& name, const QString& path, float volume);
+    // A new set of resources is looked at afresh.
+    void followResources();
 
     // Unset until first needed; then the player, or null for good when it could not be made.
     std::optional<Player> goalPlayer_;
     std::optional<Player> booPlayer_;
+    // Recordings found but unplayable: reported once and not read again.
+    QStringList unplayable_;
+    quint64 resourcesGeneration_ = 0;
 
     struct OneShot {
         Player player;

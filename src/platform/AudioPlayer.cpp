@@ -360,6 +360,9 @@ Result<std::shared_ptr<AudioPlayer>> QtAudioSystem::createPlayer(const QString& 
 void QtAudioSystem::playSystemSound(const QString& name) {
     QPointer<QSoundEffect>& effect = effects_[name];
     if (!effect) {
+        // A stand-in that is broken is said once and never read again.
+        if (unreadableNames_.contains(name))
+            return;
         const QString path =
             Resources::shared().root() + QStringLiteral("/audio/system/") + name + QStringLiteral(".wav");
         if (!isPlainSoundName(name) || !QFileInfo(path).isFile()) {
@@ -368,6 +371,17 @@ void QtAudioSystem::playSystemSound(const QString& name) {
                 log(QStringLiteral("[Audio] sonido del sistema no disponible: ") + name);
             }
             return;
+        }
+        // Read before the device is asked for, so that a broken file is found on any machine;
+        // the sound system would only fail without a word.
+        if (!checkedNames_.contains(name)) {
+            if (const Result<double> readable = audioFileDuration(path); !readable) {
+                unreadableNames_.append(name);
+                log(QStringLiteral("[Audio] sonido del sistema ilegible: ") + name + QStringLiteral(": ") +
+                    readable.error().description);
+                return;
+            }
+            checkedNames_.append(name);
         }
         if (!hasOutputDevice())
             return;

@@ -64,7 +64,8 @@ Result<double> audioFileDuration(const QString& path);
 
 // Qt Multimedia: one QMediaPlayer per file player, QSoundEffect for the named sounds, which
 // are read from the resources' "audio/system/<name>.wav". Without a sound output device
-// everything stays silent (play() answers false) and one line is logged.
+// everything stays silent (play() answers false) and one line is logged. A named sound that is
+// missing or not audio stays silent too, with one line the first time it is asked for.
 class QtAudioSystem final : public AudioSystem {
 public:
     QtAudioSystem();
@@ -77,6 +78,8 @@ private:
     // The effects belong to the application object so that they never outlive it.
     QHash<QString, QPointer<QSoundEffect>> effects_;
     QStringList missingNames_;
+    QStringList checkedNames_;    // stand-ins read and found to be audio
+    QStringList unreadableNames_; // stand-ins that are there but are no audio
 };
 
 // A player that plays nothing and remembers every call with the clock time it came at.

@@ -4,6 +4,7 @@
 #include "live/RemoteShieldCache.h"
 #include "match/MatchState.h"
 #include "platform/Clock.h"
+#include "render/ImageMisses.h"
 #include "render/OutlinedText.h"
 
 #include <QPainter>
@@ -47,6 +48,10 @@ void drawShield(QPainter& painter, const QString& shieldName, const QRectF& colu
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.drawImage(target, *shield);
         painter.restore();
+    } else if (!shieldName.startsWith(QLatin1String("remote:"))) {
+        // A badge of our own resources that is missing or broken; a remote one may still come.
+        ImageMisses::report(QStringLiteral("[ScoreboardRenderer]"), shieldName,
+                            QStringLiteral("la columna del escudo queda vacía"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Images.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "render/ImageMisses.h"
 #include "render/RecolorBuffers.h"
 
 #include <array>
@@ -111,6 +112,8 @@ QImage SkinRenderer::recolored(const QImage& sprite, const Skin::Palette& palett
 
 std::optional<QImage> SkinRenderer::render(const QString& spriteName, const QString& skinID) {
     auto sprite = platform::Images::shared().image(spriteName);
+    if (!sprite)
+        ImageMisses::report(QStringLiteral("[SkinRenderer]"), spriteName);
     if (skinID == QStringLiteral("default"))
         return sprite;
     const auto skin = library_.skin(skinID);

@@ -12,8 +12,9 @@ public:
     // Sprite name → name of the image to show instead. Empty as shipped.
     QHash<QString, QString> mapping;
 
-    // The mapped replacement when it exists, otherwise the neutral field "ws_neutral_f1";
-    // nothing when that is missing too.
+    // For a sprite that cannot be had: the mapped replacement when it exists, otherwise the
+    // neutral field "ws_neutral_f1"; nothing when that is missing too. The first time a sprite
+    // needs it, one log line says so.
     std::optional<QImage> fallback(const QString& spriteName) const;
 
     static SpriteFallbacks& shared();
