@@ -66,7 +66,8 @@ struct Row {
     // What the control evening has in place of the file: the picture the program should show
     // instead. Without it the control evening has the file intact.
     std::function<bool(const QString& root)> standIn;
-    // The one line the damage is reported with.
+    // The one line the damage is reported with (empty where the fallback is silent by design:
+    // a match that is not in the library is simply not offered).
     std::function<QString(Damage, const QString& damagedPath)> line;
     // Lines the damaged evening has beyond the control's besides that one: fallbacks documented
     // per event, and summaries that change with the damage (text → times).
