@@ -3,20 +3,28 @@
 # the top bar: average CPU (percent of one core, from utime+stime in /proc/<pid>/stat) and
 # peak resident memory (VmHWM).
 #   companion: Oru's item alone (a fresh user), targets under 0.5 % and under 60 MB;
-#   futbol:    football mode playing a recorded match, targets under 2 % and under 80 MB.
+#   futbol:    football mode playing a recorded match, targets under 2 % and under 80 MB;
+#   partido:   football mode through a whole recorded match, the seven minutes of scenes after
+#              full time and then the idle item: it runs until the program says it went idle
+#              and 30 s more (`seconds` is the limit, 900 by default), targets under 2 % and
+#              under 50 MB; it also shows the resident memory sampled every second, before and
+#              after the idle item came.
 #
-#   bench/measure_idle_cost.sh [companion|futbol] [binary] [seconds]
+#   bench/measure_idle_cost.sh [companion|futbol|partido] [binary] [seconds]
 #   (defaults: companion, build/bin/tribunex, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-companion}
 program=${2:-build/bin/tribunex}
-seconds=${3:-60}
 warmup=3
+idle_tail=30
 case "$mode" in
-  companion) label="Oru solo en la barra"; cpu_target=0.5; mem_target=60 ;;
-  futbol) label="Modo fútbol"; cpu_target=2; mem_target=80 ;;
-  *) echo "uso: $0 [companion|futbol] [programa] [segundos]" >&2; exit 2 ;;
+  companion) label="Oru solo en la barra"; cpu_target=0.5; mem_target=60; seconds=${3:-60} ;;
+  futbol) label="Modo fútbol"; cpu_target=2; mem_target=80; seconds=${3:-60} ;;
+  partido)
+    label="Modo fútbol: partido entero, escenas de después e icono idle"
+    cpu_target=2; mem_target=50; seconds=${3:-900} ;;
+  *) echo "uso: $0 [companion|futbol|partido] [programa] [segundos]" >&2; exit 2 ;;
 esac
 
 [ -x "$program" ] || { echo "No existe $program: compila antes (scripts/build.sh)" >&2; exit 1; }
@@ -47,7 +55,7 @@ done
 
 mkdir -p "$work/config/vandoro.tribunex" "$work/cache" "$work/runtime"
 chmod 700 "$work/runtime"
-if [ "$mode" = futbol ]; then
+if [ "$mode" != companion ]; then
   printf '[General]\noru.futbolMode.v1=bool:true\n' >"$work/config/vandoro.tribunex/settings.ini"
 fi
 DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" \
@@ -62,14 +70,43 @@ ticks() { # utime + stime: fields 14 and 15, counted after the parenthesised com
   echo $((f[11] + f[12]))
 }
 now() { date +%s.%N; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$app_pid/status"; }
+alive() {
+  kill -0 "$app_pid" 2>/dev/null || { echo "tribunex terminó durante la medida" >&2; tail "$work/app.log" >&2; exit 1; }
+}
 
 # Start-up (loading images, sounds, the match) is not what runs for hours: skip it.
 sleep "$warmup"
 kill -0 "$app_pid" 2>/dev/null || { echo "tribunex terminó al arrancar" >&2; tail "$work/app.log" >&2; exit 1; }
 t0=$(now)
 c0=$(ticks)
-sleep "$seconds"
-kill -0 "$app_pid" 2>/dev/null || { echo "tribunex terminó durante la medida" >&2; tail "$work/app.log" >&2; exit 1; }
+if [ "$mode" = partido ]; then
+  # Sampled once a second: the largest resident size before the idle item and after it.
+  peak_match=0 peak_idle=0 idle_after="" waited=0
+  while :; do
+    sleep 1
+    waited=$((waited + 1))
+    alive
+    rss=$(rss_kb)
+    if [ -z "$idle_after" ] && grep -q '^\[Idle\] Entrando a modo idle' "$work/app.log"; then
+      idle_after=$waited
+    fi
+    if [ -z "$idle_after" ]; then
+      [ "$rss" -gt "$peak_match" ] && peak_match=$rss
+    else
+      [ "$rss" -gt "$peak_idle" ] && peak_idle=$rss
+      [ $((waited - idle_after)) -ge "$idle_tail" ] && break
+    fi
+    if [ "$waited" -ge "$seconds" ]; then
+      echo "tribunex no llegó al icono idle en $seconds s" >&2
+      tail "$work/app.log" >&2
+      exit 1
+    fi
+  done
+else
+  sleep "$seconds"
+  alive
+fi
 c1=$(ticks)
 t1=$(now)
 hwm_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
@@ -85,3 +122,9 @@ BEGIN {
   printf "Memoria pico VmHWM: %.1f MB (objetivo < %s MB) %s\n", hwm / 1024, memT, (hwm / 1024 < memT ? "ok" : "EXCEDIDO")
   printf "Memoria actual RSS: %.1f MB\n", rss / 1024
 }'
+if [ "$mode" = partido ]; then
+  awk -v m="$peak_match" -v i="$peak_idle" -v after="$idle_after" 'BEGIN {
+    printf "RSS máxima hasta el icono idle (%d s): %.1f MB\n", after, m / 1024
+    printf "RSS máxima con el icono idle:          %.1f MB\n", i / 1024
+  }'
+fi

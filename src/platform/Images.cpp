@@ -5,16 +5,30 @@
 namespace platform {
 
 std::optional<QImage> Images::image(const QString& name) {
-    auto it = cache_.constFind(name);
-    if (it == cache_.constEnd()) {
-        QImage loaded;
-        if (const auto path = resources_.imagePath(name))
-            loaded = QImage(*path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        it = cache_.insert(name, loaded);
-    }
-    if (it->isNull())
+    if (const QImage* kept = cache_.find(name))
+        return *kept;
+    if (misses_.contains(name))
         return std::nullopt;
-    return *it;
+    ++diskReads_;
+    QImage loaded;
+    if (const auto path = resources_.imagePath(name))
+        loaded = QImage(*path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (loaded.isNull()) {
+        misses_.insert(name);
+        return std::nullopt;
+    }
+    cache_.insert(name, loaded);
+    return loaded;
+}
+
+void Images::preload(const QStringList& names) {
+    for (const QString& name : names)
+        image(name);
+}
+
+void Images::release(const QStringList& names) {
+    for (const QString& name : names)
+        cache_.remove(name);
 }
 
 Images& Images::shared() {

@@ -39,15 +39,58 @@ bool usable(const QRectF& rect) {
 } // namespace
 
 void CinematicShotPlayer::play(const ShotList& list, const std::optional<QString>& recolorHex) {
+    const QStringList sprites = spritesOf(list);
+    releaseExcept(sprites, recolorHex);
     shotList_ = list;
     startTime_ = platform::Clock::shared().now();
     jerseyRecolorHex_ = recolorHex;
-    memo_.valid = false;
+    // Decoded and painted now, so that the frames of the list, the first one included, find them.
+    // A painted sprite's plain one goes at once: the frames draw the painted copy.
+    for (const QString& name : sprites) {
+        spriteFor(name);
+        if (recolorHex && !keptSprites.contains(name) &&
+            JerseyRecolorer::shared().cache().contains(JerseyRecolorer::key(name, *recolorHex)))
+            platform::Images::shared().release({name});
+    }
+    memo_ = SpriteMemo{};
 }
 
 void CinematicShotPlayer::stop() {
+    releaseSprites();
     shotList_.reset();
     startTime_.reset();
+}
+
+void CinematicShotPlayer::releaseSprites() {
+    releaseExcept({}, std::nullopt);
+}
+
+QStringList CinematicShotPlayer::spritesOf(const ShotList& list) {
+    QStringList names;
+    for (const CinematicShot& shot : list.shots) {
+        if (!names.contains(shot.sprite))
+            names.append(shot.sprite);
+    }
+    return names;
+}
+
+void CinematicShotPlayer::releaseExcept(const QStringList& next, const std::optional<QString>& nextHex) {
+    if (!holdsSprites_)
+        return;
+    holdsSprites_ = false;
+    // The memo's copy would keep the pixels alive whatever the caches let go of.
+    memo_ = SpriteMemo{};
+    if (!shotList_)
+        return;
+    QStringList plain;
+    for (const QString& name : spritesOf(*shotList_)) {
+        if (jerseyRecolorHex_ && takesTeamColour(name) &&
+            !(nextHex == jerseyRecolorHex_ && next.contains(name)))
+            JerseyRecolorer::shared().release(name, *jerseyRecolorHex_);
+        if (!keptSprites.contains(name) && !next.contains(name))
+            plain.append(name);
+    }
+    platform::Images::shared().release(plain);
 }
 
 double CinematicShotPlayer::elapsedSeconds() const {
@@ -152,14 +195,16 @@ QImage CinematicShotPlayer::spriteFor(const QString& name) {
     const quint64 generation = platform::Resources::generation();
     if (memo_.valid && memo_.generation == generation && memo_.name == name)
         return memo_.image;
+    holdsSprites_ = true;
 
-    std::optional<QImage> sprite = platform::Images::shared().image(name);
+    // The painted copy first: once painted, the plain sprite is not needed.
+    std::optional<QImage> sprite;
+    if (jerseyRecolorHex_ && takesTeamColour(name))
+        sprite = JerseyRecolorer::shared().recolor(name, *jerseyRecolorHex_);
+    if (!sprite)
+        sprite = platform::Images::shared().image(name);
     if (!sprite)
         sprite = SpriteFallbacks::shared().fallback(name);
-    if (jerseyRecolorHex_ && takesTeamColour(name)) {
-        if (auto painted = JerseyRecolorer::shared().recolor(name, *jerseyRecolorHex_))
-            sprite = std::move(painted);
-    }
     memo_ = SpriteMemo{name, generation, sprite.value_or(QImage()), true};
     return memo_.image;
 }

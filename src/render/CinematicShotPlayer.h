@@ -4,13 +4,17 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Plays a shot list against the wall clock and draws the field strip's current frame on
 // demand: the running shot's sprite, cropped and moved by the shot's camera move.
 // Nothing runs by itself; the owner polls isFinished and asks for frames.
+// A list's sprites (and their painted copies) are decoded when it starts, so that no frame
+// reads a file, and let go of when another list replaces it, on stop and on releaseSprites.
 class CinematicShotPlayer {
 public:
     struct CurrentShot {
@@ -25,6 +29,12 @@ public:
     void play(const ShotList& list, const std::optional<QString>& recolorHex = std::nullopt);
     // Forgets the list; the shirt colour stays.
     void stop();
+    // Lets go of the sprites the list was drawn from, except keptSprites; the list stays,
+    // and a frame asked for later reads its sprite again. For a list that has ended.
+    void releaseSprites();
+
+    // Sprites never let go of: the owner draws them all the time, also outside any list.
+    QSet<QString> keptSprites;
 
     bool isPlaying() const { return shotList_ && startTime_; }
     double elapsedSeconds() const;
@@ -54,10 +64,16 @@ private:
     };
     std::optional<Position> position() const;
     QImage spriteFor(const QString& name);
+    // The list's sprites, each once, in the order they are first shown.
+    static QStringList spritesOf(const ShotList& list);
+    // Lets go of what the held list was drawn from, except what `next` (in `nextHex`) draws too.
+    void releaseExcept(const QStringList& next, const std::optional<QString>& nextHex);
 
     std::optional<ShotList> shotList_;
     std::optional<double> startTime_;
     std::optional<QString> jerseyRecolorHex_;
+    // Whether sprites were asked for since the list started or was last let go of.
+    bool holdsSprites_ = false;
 
     // The last sprite drawn, so that consecutive frames of a shot skip every lookup.
     struct SpriteMemo {

@@ -115,10 +115,14 @@ QImage JerseyRecolorer::recolored(const QImage& sprite, QRgb team) {
     return out;
 }
 
+QString JerseyRecolorer::key(const QString& spriteName, const QString& teamHex) {
+    return spriteName + QStringLiteral("::") + teamHex;
+}
+
 std::optional<QImage> JerseyRecolorer::recolor(const QString& spriteName, const QString& teamHex) {
-    const QString key = spriteName + QStringLiteral("::") + teamHex;
-    if (const auto it = cache_.constFind(key); it != cache_.constEnd())
-        return *it;
+    const QString key = JerseyRecolorer::key(spriteName, teamHex);
+    if (const QImage* kept = cache_.find(key))
+        return *kept;
     const auto sprite = platform::Images::shared().image(spriteName);
     if (!sprite)
         return std::nullopt;
@@ -136,6 +140,10 @@ std::optional<QImage> JerseyRecolorer::recolor(const QString& spriteName, const 
     }
     cache_.insert(key, painted);
     return painted;
+}
+
+void JerseyRecolorer::release(const QString& spriteName, const QString& teamHex) {
+    cache_.remove(key(spriteName, teamHex));
 }
 
 JerseyRecolorer& JerseyRecolorer::shared() {

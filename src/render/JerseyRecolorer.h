@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QHash>
+#include "platform/LruImageCache.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
 #include <optional>
 
 // Paints the light, nearly colourless shirts of the field sprites in a team colour,
-// keeping their shading, and remembers every sprite and colour pair it has painted.
+// keeping their shading, and remembers the sprite and colour pairs it has painted lately
+// (within a budget of bytes, the least recently used let go first).
 class JerseyRecolorer {
 public:
     // The recoloured sprite; the plain sprite when its pixels cannot be worked on;
@@ -22,12 +24,19 @@ public:
     // A painted copy of `sprite` (same size and pixel ratio), uncached; null when the copy cannot be made.
     static QImage recolored(const QImage& sprite, QRgb team);
 
+    // Lets go of the painted copy of that pair, if kept (a cinematic that has ended).
+    void release(const QString& spriteName, const QString& teamHex);
+
     // Keyed by sprite name + "::" + the colour text as given.
-    const QHash<QString, QImage>& cache() const { return cache_; }
+    const platform::LruImageCache& cache() const { return cache_; }
+    static QString key(const QString& spriteName, const QString& teamHex);
+
+    // A goal's sprites in one team colour, with room to spare.
+    static constexpr qsizetype budgetBytes = 4 * 1024 * 1024;
 
     // Lives for the whole run; replacing the process's resources (tests) starts a fresh one.
     static JerseyRecolorer& shared();
 
 private:
-    QHash<QString, QImage> cache_;
+    platform::LruImageCache cache_{budgetBytes};
 };

@@ -120,8 +120,8 @@ std::optional<QImage> SkinRenderer::render(const QString& spriteName, const QStr
     if (!skin || !sprite)
         return sprite;
     const QString key = spriteName + QStringLiteral("::") + skinID;
-    if (const auto it = cache_.constFind(key); it != cache_.constEnd())
-        return *it;
+    if (const QImage* kept = cache_.find(key))
+        return *kept;
     const QImage painted = recolored(*sprite, skin->palette);
     if (painted.isNull()) {
         platform::log(QStringLiteral("[SkinRenderer] no se pudo crear el mapa de bits de ") + key);

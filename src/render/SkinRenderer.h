@@ -2,15 +2,16 @@
 
 #include "companion/Skin.h"
 #include "companion/SkinLibrary.h"
+#include "platform/LruImageCache.h"
 
-#include <QHash>
 #include <QImage>
 #include <QRgb>
 #include <QString>
 #include <optional>
 
 // Dresses mascot sprites in a skin: the kit colours the sprites are drawn in are
-// replaced by the skin's, and every sprite and skin pair is painted once.
+// replaced by the skin's. The pairs painted lately are kept within a budget of bytes, the
+// least recently used let go first.
 class SkinRenderer {
 public:
     // Skins are looked up in `library`, which must outlive the renderer.
@@ -23,7 +24,10 @@ public:
     void clearCache();
 
     // Keyed by sprite name + "::" + skin id.
-    const QHash<QString, QImage>& cache() const { return cache_; }
+    const platform::LruImageCache& cache() const { return cache_; }
+
+    // Every mascot sprite in one skin, with room to spare.
+    static constexpr qsizetype budgetBytes = 6 * 1024 * 1024;
 
     // "RRGGBB" with one optional leading "#"; anything else is white, so a skin with a
     // typo still draws.
@@ -41,5 +45,5 @@ public:
 
 private:
     const SkinLibrary& library_;
-    QHash<QString, QImage> cache_;
+    platform::LruImageCache cache_{budgetBytes};
 };

@@ -101,6 +101,8 @@ FutbolOruAnimator::FutbolOruAnimator()
       self_(std::make_shared<FutbolOruAnimator*>(this)) {
     sharedAnimator = this;
     IdleModeExit::setCurrent(this);
+    const QStringList kept = fieldSprites();
+    cinematicPlayer_.keptSprites = defaultPlayer_.keptSprites = QSet<QString>(kept.cbegin(), kept.cend());
 }
 
 FutbolOruAnimator::~FutbolOruAnimator() {
@@ -114,6 +116,7 @@ FutbolOruAnimator::~FutbolOruAnimator() {
     removeFootballItems();
     if (idleItem_)
         StatusBar::system().removeItem(idleItem_);
+    releaseFieldSprites();
 }
 
 FutbolOruAnimator* FutbolOruAnimator::shared() {
@@ -121,6 +124,10 @@ FutbolOruAnimator* FutbolOruAnimator::shared() {
 }
 
 void FutbolOruAnimator::start() {
+    show(MatchSource::choose);
+}
+
+void FutbolOruAnimator::show(MatchSource source) {
     StatusBar& bar = StatusBar::system();
     const Weak weak = self_;
 
@@ -144,7 +151,8 @@ void FutbolOruAnimator::start() {
     });
     connect(*scoreboardItem_, clickHandler_);
 
-    chooseMatchSource();
+    if (source == MatchSource::choose)
+        chooseMatchSource();
 
     // Deliveries come on a later turn, after the announced change is stored.
     scoreboardRenderPending_ = false;
@@ -158,6 +166,8 @@ void FutbolOruAnimator::start() {
             (*self)->requestScoreboardRender();
     });
 
+    // Decoded before the first frame needs them, the celebration's too.
+    platform::Images::shared().preload(fieldSprites());
     if (const auto loop = SceneRegistry::shared().defaultLoop())
         defaultPlayer_.play(*loop);
 
@@ -254,6 +264,7 @@ void FutbolOruAnimator::removeFootballItems() {
 
 void FutbolOruAnimator::triggerGoalMode(const std::optional<QString>& side, double sequenceDuration,
                                         double celebrationDuration) {
+    platform::Images::shared().preload(goalFrameNames());
     goalSequenceRemaining_ = sequenceDuration;
     goalModeRemaining_ = celebrationDuration;
     goalScoringSide_ = side;
@@ -296,6 +307,7 @@ void FutbolOruAnimator::handlePlaybackEvent(const PlaybackEvent& event) {
 
     const double total = list->totalDuration();
     if (type == EventType::goal) {
+        platform::Images::shared().preload(goalFrameNames());
         goalScoringSide_ = event.side;
         goalModeRemaining_ = total + celebrationSeconds;
         goalSequenceRemaining_ = total;
@@ -326,6 +338,8 @@ void FutbolOruAnimator::enterIdleMode() {
 
     // The pan and frame timers keep running; without items their redraws do nothing.
     removeFootballItems();
+    // Nothing is drawn until a new match: the scene that was playing and the field's sprites go.
+    releaseFieldSprites();
 
     StatusBar& bar = StatusBar::system();
     std::shared_ptr<StatusItem> item = bar.addItem(idleItemWidth);
@@ -356,7 +370,9 @@ void FutbolOruAnimator::exitIdleMode() {
     idlePopover_.reset();
     if (scoreboardItem_ && fieldItem_)
         return;
-    start();
+    // The match library and the live loader load their match before they call this: choosing
+    // the source again would put the selected recorded match in place of a live one.
+    show(MatchSource::keepLoaded);
 }
 
 void FutbolOruAnimator::frameTick() {
@@ -378,6 +394,9 @@ void FutbolOruAnimator::frameTick() {
 }
 
 void FutbolOruAnimator::panTick() {
+    // Without the field (the idle item shows) there is nothing to pan, and no sprite to keep.
+    if (!fieldItem_)
+        return;
     const auto fg = currentForegroundImage();
     if (!fg)
         return;
@@ -433,7 +452,21 @@ void FutbolOruAnimator::showOnField(const QImage& image) {
     fieldItem_->setImage(image);
 }
 
+QStringList FutbolOruAnimator::fieldSprites() const {
+    // The background is not among them: the animator holds it for its whole life.
+    return fgFrameNames + celebrationFrameNames + goalSequenceFrameNames;
+}
+
+void FutbolOruAnimator::releaseFieldSprites() {
+    cinematicPlayer_.releaseSprites();
+    defaultPlayer_.releaseSprites();
+    platform::Images::shared().release(fieldSprites());
+}
+
 void FutbolOruAnimator::renderField() {
+    // An event's scene that has played out gives its sprites back.
+    if (cinematicPlayer_.isFinished())
+        cinematicPlayer_.releaseSprites();
     if (!fieldItem_ || !fieldItem_->button())
         return;
     const qreal scale = StatusBar::system().scale();
@@ -467,6 +500,9 @@ void FutbolOruAnimator::renderField() {
 
 std::optional<QImage> FutbolOruAnimator::idleSceneFrame(qreal scale) {
     if (!defaultPlayer_.isPlaying() || defaultPlayer_.isFinished()) {
+        // No goal comes after full time but with a new match: its frames can go meanwhile.
+        if (goalModeRemaining_ <= 0 && goalSequenceRemaining_ <= 0)
+            platform::Images::shared().release(goalFrameNames());
         const SceneRegistry& registry = SceneRegistry::shared();
         if (auto scene = registry.randomIdleScene(lastIdleSceneID_)) {
             lastIdleSceneID_ = scene->id;

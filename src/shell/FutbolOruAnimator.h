@@ -59,7 +59,8 @@ public:
     void stop();
     void triggerGoalMode(const std::optional<QString>& side, double sequenceDuration,
                          double celebrationDuration = 5.0);
-    // Brings the scoreboard and field back when idle; does nothing otherwise.
+    // Brings the scoreboard and field back when idle, around the match the caller has just
+    // loaded (the source is not chosen again); does nothing otherwise.
     void exitIdleMode() override;
 
     // The timers' work, one step each (public so that a benchmark can time a single step).
@@ -84,6 +85,9 @@ public:
 private:
     using Weak = std::weak_ptr<FutbolOruAnimator*>;
 
+    enum class MatchSource { choose, keepLoaded };
+    // What start() does; leaving idle mode keeps the loaded match instead of choosing one.
+    void show(MatchSource source);
     void chooseMatchSource();
     void handlePlaybackEvent(const PlaybackEvent& event);
     void scheduleIdleTransition();
@@ -100,6 +104,14 @@ private:
     std::optional<QImage> pitchView(qreal scale) const;
     std::optional<QImage> idleSceneFrame(qreal scale);
     QSizeF fieldSize() const { return {fieldWidth, menubarHeight}; }
+    // The sprites the field draws outside any shot list: decoded when it starts and kept
+    // while it shows (the goal's frames until the idle scenes begin), let go of when it
+    // gives way to the idle item.
+    QStringList fieldSprites() const;
+    void releaseFieldSprites();
+    // The celebration's and goal sequence's frames: read again for a goal once the idle
+    // scenes have let go of them.
+    QStringList goalFrameNames() const { return celebrationFrameNames + goalSequenceFrameNames; }
 
     std::shared_ptr<platform::StatusItem> scoreboardItem_;
     std::shared_ptr<platform::StatusItem> fieldItem_;

@@ -1,4 +1,6 @@
+#include "platform/Images.h"
 #include "render/CinematicShotPlayer.h"
+#include "render/JerseyRecolorer.h"
 #include "render/SpriteFallbacks.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
@@ -324,6 +326,65 @@ TEST_F(CinematicShotPlayerTest, NoFrameWithoutAPictureOrWithADegenerateCrop) {
     player.play(listOf({shot(ShotType::wide)}));
     EXPECT_FALSE(player.renderFrame(QSizeF(0, 22), 1));
     EXPECT_FALSE(player.renderFrame(field, 0));
+}
+
+// A list's sprites and painted copies are read when it starts, never by a frame, and let go
+// of when it is replaced or stopped, except what the next list draws and the kept sprites.
+TEST_F(CinematicShotPlayerTest, SpritesAreReadWhenAListStartsAndLetGoOfWhenItEnds) {
+    const QColor grey(200, 200, 200);
+    for (const char* name : {"ws_keeper", "ws_crowd", "ws_ball", "ws_pitch"})
+        sprite(QString::fromLatin1(name), solid(104, 22, grey));
+    platform::Images& images = platform::Images::shared();
+    JerseyRecolorer& recolorer = JerseyRecolorer::shared();
+    const auto kept = [&](const char* name) {
+        return images.cache().contains(QString::fromLatin1(name));
+    };
+    const auto painted = [&](const char* name) {
+        return recolorer.cache().contains(QString::fromLatin1(name) + QStringLiteral("::FFCD00"));
+    };
+    player.keptSprites = {QStringLiteral("ws_pitch")};
+    const ShotList goal = listOf({shot(ShotType::wide, 1, QStringLiteral("ws_keeper")),
+                                  shot(ShotType::zoomIn, 1, QStringLiteral("ws_crowd")),
+                                  shot(ShotType::wide, 1, QStringLiteral("ws_pitch"))});
+
+    player.play(goal, QStringLiteral("FFCD00"));
+    const quint64 readsAtStart = images.diskReads();
+    EXPECT_TRUE(painted("ws_keeper") && painted("ws_crowd") && painted("ws_pitch"));
+    EXPECT_FALSE(kept("ws_keeper") || kept("ws_crowd")) << "a painted sprite's plain one stayed";
+    EXPECT_TRUE(kept("ws_pitch")) << "a kept sprite went";
+    for (double t = 0; t < 3; t += 0.05) {
+        const auto frame = player.renderFrame(field, 2);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(colourNear(*frame, 100, 20, QColor(255, 205, 0), 0)) << "at " << t << " s";
+        p.clock.advance(0.05);
+    }
+    EXPECT_EQ(images.diskReads(), readsAtStart) << "a frame read a file";
+
+    // The next list keeps what it shares in the same colour; the rest goes.
+    const ShotList save = listOf({shot(ShotType::wide, 1, QStringLiteral("ws_keeper")),
+                                  shot(ShotType::wide, 1, QStringLiteral("ws_ball"))});
+    const quint64 readsBeforeSave = images.diskReads();
+    player.play(save, QStringLiteral("FFCD00"));
+    EXPECT_EQ(images.diskReads(), readsBeforeSave + 1) << "only the ball is new";
+    EXPECT_EQ(recolorer.cache().keys(), (QStringList{"ws_ball::FFCD00", "ws_keeper::FFCD00"}));
+    EXPECT_TRUE(kept("ws_pitch"));
+    EXPECT_FALSE(kept("ws_crowd") || kept("ws_ball"));
+
+    // A finished list lets go when told to; a frame asked for afterwards still draws.
+    p.clock.advance(3);
+    ASSERT_TRUE(player.isFinished());
+    player.releaseSprites();
+    EXPECT_TRUE(recolorer.cache().isEmpty());
+    const quint64 readsBefore = images.diskReads();
+    const auto late = player.renderFrame(field, 1);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(colourNear(*late, 50, 11, QColor(255, 205, 0), 0));
+    EXPECT_EQ(images.diskReads(), readsBefore + 1);
+
+    player.stop();
+    EXPECT_FALSE(kept("ws_ball"));
+    EXPECT_TRUE(recolorer.cache().isEmpty());
+    EXPECT_TRUE(kept("ws_pitch"));
 }
 
 } // namespace

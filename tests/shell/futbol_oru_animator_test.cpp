@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/widgets/StatusBar.h"
 #include "render/ComicOverlayRenderer.h"
+#include "render/JerseyRecolorer.h"
 #include "render/RemoteShieldFixture.h"
 #include "shell/FutbolOruAnimator.h"
 #include "support/WaitUntil.h"
@@ -512,4 +513,105 @@ TEST_F(AnimatorTest, TheCrowdGoesQuietAfterFullTimeEvenWhenFootballModeEndsFirst
     animator.reset();
     p.advance(10);
     EXPECT_FALSE(StadiumAmbient::shared().player()) << "the crowd kept murmuring for good";
+}
+
+namespace {
+
+// The sprites a list draws, each once.
+QSet<QString> spritesOf(const std::optional<ShotList>& list) {
+    QSet<QString> names;
+    if (list) {
+        for (const CinematicShot& shot : list->shots)
+            names.insert(shot.sprite);
+    }
+    return names;
+}
+
+} // namespace
+
+// Files are read when a scene starts (an event, the match's start), never by the frames
+// that follow: the field's own sprites, the celebration's among them, are in from the start.
+TEST_F(AnimatorTest, FramesReadNoFileAfterTheirSceneStarted) {
+    startQuiet();
+    const platform::Images& images = platform::Images::shared();
+    const auto framesReadNothing = [&](double seconds) {
+        const quint64 reads = images.diskReads();
+        p.advance(seconds);
+        return images.diskReads() == reads;
+    };
+    EXPECT_TRUE(framesReadNothing(3)) << "the default loop";
+    post(EventType::goal, QStringLiteral("home"));
+    ASSERT_TRUE(animator->cinematicPlayer().isPlaying());
+    EXPECT_TRUE(framesReadNothing(15)) << "the goal, its celebration and the panning pitch";
+    ASSERT_LE(animator->goalModeRemaining(), 0);
+    for (const EventType type : {EventType::corner, EventType::yellowCard, EventType::goal}) {
+        post(type, QStringLiteral("away"));
+        EXPECT_TRUE(framesReadNothing(14)) << toText(type).toStdString();
+    }
+
+    // The idle scenes let go of the goal's frames; a new match's goal reads them again.
+    post(EventType::fullTime);
+    p.advance(30);
+    ASSERT_TRUE(animator->lastIdleSceneID());
+    post(EventType::kickoff);
+    post(EventType::goal, QStringLiteral("home"));
+    EXPECT_TRUE(framesReadNothing(14)) << "a goal after the idle scenes";
+}
+
+// After full time the idle scenes follow one another for seven minutes: each lets go of its
+// sprites when the next starts, the goal's painted shirts go when its scene ends, and the
+// idle item keeps nothing of the field but its background.
+TEST_F(AnimatorTest, EndedScenesAndTheIdleItemGiveTheirSpritesBack) {
+    startQuiet();
+    const platform::Images& images = platform::Images::shared();
+    QSet<QString> field{QStringLiteral("ws_bg")};
+    field.unite(QSet<QString>(animator->fgFrameNames.cbegin(), animator->fgFrameNames.cend()));
+    QSet<QString> goalFrames(animator->celebrationFrameNames.cbegin(),
+                             animator->celebrationFrameNames.cend());
+    goalFrames.unite(
+        QSet<QString>(animator->goalSequenceFrameNames.cbegin(), animator->goalSequenceFrameNames.cend()));
+    // Names kept beyond the field's own (with the goal's frames until the idle scenes), the
+    // teams' badges and what is playing now.
+    const auto strays = [&] {
+        QSet<QString> allowed = field;
+        if (!animator->lastIdleSceneID())
+            allowed.unite(goalFrames);
+        allowed.unite(spritesOf(animator->defaultPlayer().shotList()));
+        if (!animator->cinematicPlayer().isFinished())
+            allowed.unite(spritesOf(animator->cinematicPlayer().shotList()));
+        QStringList out;
+        for (const QString& name : images.cache().keys()) {
+            if (!allowed.contains(name) && !name.startsWith(QStringLiteral("shield_")))
+                out.append(name);
+        }
+        return out;
+    };
+
+    post(EventType::goal, QStringLiteral("home"));
+    EXPECT_FALSE(JerseyRecolorer::shared().cache().isEmpty());
+    ASSERT_TRUE(advanceUntil([&] { return animator->cinematicPlayer().isFinished(); }, 10));
+    p.advance(0.2);
+    EXPECT_TRUE(JerseyRecolorer::shared().cache().isEmpty()) << "the painted shirts outlived the goal";
+    EXPECT_EQ(strays(), QStringList{});
+
+    post(EventType::fullTime);
+    const double fullTimeAt = p.clock.now();
+    QSet<QString> scenesSeen;
+    while (p.clock.now() - fullTimeAt < 419.5) {
+        p.advance(0.25);
+        if (const auto& scene = animator->lastIdleSceneID()) {
+            scenesSeen.insert(*scene);
+            ASSERT_EQ(strays(), QStringList{}) << "during " << scene->toStdString();
+        }
+    }
+    EXPECT_GE(scenesSeen.size(), 10);
+
+    p.advance(1);
+    ASSERT_TRUE(animator->idleItem());
+    QStringList left = images.cache().keys();
+    left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("shield_")); });
+    EXPECT_EQ(left, QStringList{"ws_bg"});
+    const quint64 reads = images.diskReads();
+    p.advance(60);
+    EXPECT_EQ(images.diskReads(), reads) << "the idle item's ticks read the field's sprites again";
 }
