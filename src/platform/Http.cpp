@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -26,6 +27,8 @@ static_assert(Http::unsupportedSchemeCode == QNetworkReply::ProtocolUnknownError
 namespace {
 
 const QString domain = QStringLiteral("http");
+
+std::atomic<int> inFlight{0};
 
 // Errors of the network stack that mean no whole reply arrived. The others (403, 404, 500...)
 // only restate an HTTP status the server did send, so the caller gets that status and body.
@@ -65,12 +68,14 @@ bool onMainThread() {
 } // namespace
 
 void Http::get(const QUrl& url, const Headers& headers, const Limits& limits, Completion done) {
+    ++inFlight;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Anything but http(s) could read local files (file:, qrc:) on behalf of a remote URL.
         const QString text = url.toDisplayString();
         QTimer::singleShot(0, [done = std::move(done), text] {
             done(Error{domain, unsupportedSchemeCode, QStringLiteral("URL no admitida: ") + text});
+            --inFlight;
         });
         return;
     }
@@ -125,6 +130,7 @@ void Http::get(const QUrl& url, const Headers& headers, const Limits& limits, Co
                          Result<HttpResponse> result = outcome(reply, *interruption, limits);
                          manager->deleteLater(); // takes the reply and the timer with it
                          done(std::move(result));
+                         --inFlight;
                      });
 }
 
@@ -167,6 +173,10 @@ Result<HttpResponse> Http::getWaiting(const QUrl& url, const Headers& headers, d
         exchange->arrived.wait(lock, answered);
     }
     return std::move(*exchange->result);
+}
+
+int Http::exchangesInFlight() {
+    return inFlight.load();
 }
 
 } // namespace platform

@@ -48,6 +48,10 @@ public:
     // can run in the middle of the caller's work. Returns after about `timeoutSeconds` at most.
     static Result<HttpResponse> getWaiting(const QUrl& url, const Headers& headers, double timeoutSeconds);
 
+    // Exchanges started by get() on any thread whose completion has not yet returned: zero once
+    // every reply is in (tests wait on it; a long run checks that none is left hanging).
+    static int exchangesInFlight();
+
     static constexpr int timedOutCode = 4;            // the network stack's own number for a time-out
     static constexpr int unsupportedSchemeCode = 301; // ... and for a protocol it does not speak
     static constexpr int bodyTooLargeCode = 1001;     // ours: the reply outgrew Limits::maxBodyBytes

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,9 @@ public:
 
     [[nodiscard]] Subscription addObserver(const QString& name,
                                            std::function<void(const Notification&)> callback);
+
+    // Observers held, removed ones included until they are dropped (for leak checks).
+    std::size_t observerCount() const { return observers_.size(); }
 
 private:
     struct Observer {

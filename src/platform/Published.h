@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -66,6 +67,9 @@ public:
 
     // Future values only.
     [[nodiscard]] Subscription subscribe(std::function<void(const T&)> callback) {
+        // Cancelled subscriptions also go here, not only when a value is assigned: a field that
+        // is seldom assigned but subscribed to anew by every match's views would keep them all.
+        std::erase_if(slots_, [](const auto& s) { return !s->active; });
         auto slot = std::make_shared<Slot>(Slot{std::move(callback), true});
         slots_.push_back(slot);
         std::weak_ptr<Slot> weak = slot;
@@ -80,6 +84,9 @@ public:
         callback(value_);
         return subscribe(std::move(callback));
     }
+
+    // Subscriptions held, cancelled ones included until they are dropped (for leak checks).
+    std::size_t subscriberCount() const { return slots_.size(); }
 
 private:
     struct Slot {
