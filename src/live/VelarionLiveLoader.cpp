@@ -116,11 +116,13 @@ void VelarionLiveLoader::loadFixture(qint64 id, Done done) {
 void VelarionLiveLoader::stop() {
     pollTimer_.reset();
     polledFixtureId_.reset();
+    ++pollRound_;
 }
 
 void VelarionLiveLoader::startPolling(qint64 fixtureId) {
     pollTimer_.reset();
     polledFixtureId_ = fixtureId;
+    ++pollRound_;
     pollTimer_ = platform::RunLoop::shared().schedule(
         pollInterval, true, [weak = std::weak_ptr<VelarionLiveLoader*>(self_), fixtureId] {
             if (auto self = weak.lock())
@@ -130,10 +132,14 @@ void VelarionLiveLoader::startPolling(qint64 fixtureId) {
 
 void VelarionLiveLoader::poll(qint64 fixtureId) {
     // A poll still waiting when the next tick comes is not cancelled: both finish, each
-    // comparing with the engine as it is by then.
+    // comparing with the engine as it is by then. One that answers after polling stopped or
+    // moved to another fixture is dropped whole: the user has left that match, and reloading
+    // it would take the strip back from the one they chose.
     const std::weak_ptr<VelarionLiveLoader*> weak = self_;
-    client().fixture(fixtureId, [weak](VelarionResult<FixtureDetailResponse> detail) {
-        if (!weak.lock())
+    const quint64 round = pollRound_;
+    client().fixture(fixtureId, [weak, round](VelarionResult<FixtureDetailResponse> detail) {
+        const auto self = weak.lock();
+        if (!self || (*self)->pollRound_ != round)
             return;
         if (!detail) {
             logLine(QStringLiteral("Error en poll: ") + detail.error().description());

@@ -67,6 +67,8 @@ private:
     VelarionClient* client_;
     platform::TimerHandle pollTimer_;
     std::optional<qint64> polledFixtureId_;
+    // Moves on with every start and stop of polling: a reply to an earlier round is dropped.
+    quint64 pollRound_ = 0;
     // What callbacks lock to reach the loader; it dies with the loader.
     std::shared_ptr<VelarionLiveLoader*> self_;
 };
