@@ -4,10 +4,13 @@
 #include "ui/MatchEventsPopoverView.h"
 #include "ui/NoticeUrlOpener.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -66,7 +69,10 @@ QString NoticeRow::relativeTimeText(const QDateTime& date, const QDateTime& now)
     return phrase(countText(days, "días"));
 }
 
-QIcon NoticeRow::sourceIcon(const QString& iconName, const QColor& color) {
+namespace {
+
+QIcon drawnSourceIcon(const QString& iconName, const QColor& color) {
+    constexpr int iconSize = NoticeRow::iconSize;
     struct Choice {
         const char* name;
         const char* themeName; // a freedesktop symbolic icon, or none
@@ -94,6 +100,34 @@ QIcon NoticeRow::sourceIcon(const QString& iconName, const QColor& color) {
         break;
     }
     return popover::symbolIcon(symbol, iconSize, color);
+}
+
+// Icons made so far, by source and colour, kept with the application object.
+QHash<QString, QIcon>& madeIcons() {
+    struct Shelf final : QObject {
+        QHash<QString, QIcon> icons;
+    };
+    static QPointer<Shelf> shelf;
+    if (!shelf) {
+        shelf = new Shelf;
+        shelf->setParent(QCoreApplication::instance());
+    }
+    return shelf->icons;
+}
+
+} // namespace
+
+QIcon NoticeRow::sourceIcon(const QString& iconName, const QColor& color) {
+    // The rows are made again with every minute's notices. A fresh icon each time would add new
+    // entries to Qt's pixmap cache (its keys follow the icon) until the cache is full; one icon
+    // per source and colour serves them all.
+    QHash<QString, QIcon>& made = madeIcons();
+    const QString key = iconName + QLatin1Char('#') + QString::number(color.rgba(), 16);
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    const QIcon icon = drawnSourceIcon(iconName, color);
+    made.insert(key, icon);
+    return icon;
 }
 
 NoticeRow::NoticeRow(OruNotice notice, std::function<void()> onDismiss, QWidget* parent,
