@@ -15,6 +15,9 @@ struct LoopbackHttpServer::State {
     bool closing = false;
     QHash<QString, Route> routes;
     QList<Request> requests;
+    // Per path: how many times its held requests were let go, and how many wait now.
+    QHash<QString, quint64> releases;
+    QHash<QString, int> held;
 };
 
 namespace {
@@ -43,11 +46,24 @@ LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_shared<State>()) {
             response.set_content("no such route", "text/plain");
             return;
         }
-        const Route route = *found;
+        Route route = *found;
         if (route.stall) {
             state->released.wait(lock, [state] { return state->closing; });
             response.status = 503;
             return;
+        }
+        if (route.hold) {
+            const quint64 ticket = state->releases.value(seen.path);
+            ++state->held[seen.path];
+            state->released.wait(lock, [&] {
+                return state->closing || state->releases.value(seen.path) != ticket;
+            });
+            --state->held[seen.path];
+            if (state->closing) {
+                response.status = 503;
+                return;
+            }
+            route = state->routes.value(seen.path);
         }
         lock.unlock();
 
@@ -122,4 +138,20 @@ int LoopbackHttpServer::requestCount(const QString& path) const {
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
     const std::lock_guard lock(state_->mutex);
     return state_->requests;
+}
+
+int LoopbackHttpServer::releaseHeld(const QString& path) {
+    int released = 0;
+    {
+        const std::lock_guard lock(state_->mutex);
+        released = state_->held.value(path);
+        ++state_->releases[path];
+    }
+    state_->released.notify_all();
+    return released;
+}
+
+int LoopbackHttpServer::heldCount(const QString& path) const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->held.value(path);
 }

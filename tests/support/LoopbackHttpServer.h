@@ -28,10 +28,18 @@ public:
         bool chunked = false;
         // Answer 302 with this Location instead.
         QByteArray redirectTo;
+        // Accept the request and answer only once releaseHeld() is called for its path, with the
+        // route in force by then: a slow reply whose timing the test decides.
+        bool hold = false;
 
         static Route stalled() {
             Route route;
             route.stall = true;
+            return route;
+        }
+        Route held() const {
+            Route route = *this;
+            route.hold = true;
             return route;
         }
     };
@@ -58,6 +66,10 @@ public:
     int requestCount(const QString& path) const;
     // Every request received so far, in arrival order.
     QList<Request> requests() const;
+    // Lets every request of `path` held so far answer (with the route in force now); returns how many.
+    int releaseHeld(const QString& path);
+    // Requests of `path` held and not yet released.
+    int heldCount(const QString& path) const;
 
 private:
     struct State;
