@@ -55,9 +55,8 @@ LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_shared<State>()) {
         if (route.hold) {
             const quint64 ticket = state->releases.value(seen.path);
             ++state->held[seen.path];
-            state->released.wait(lock, [&] {
-                return state->closing || state->releases.value(seen.path) != ticket;
-            });
+            state->released.wait(
+                lock, [&] { return state->closing || state->releases.value(seen.path) != ticket; });
             --state->held[seen.path];
             if (state->closing) {
                 response.status = 503;
