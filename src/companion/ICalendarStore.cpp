@@ -23,6 +23,16 @@ constexpr qint64 maxFileBytes = 32LL * 1024 * 1024;
 // A rule with COUNT, or repeating more often than daily, is walked from its first
 // occurrence; this bounds the walk so that a pathological file cannot hang a fetch.
 constexpr int maxRuleSteps = 100000;
+// The library looks for each occurrence one candidate time after another (every second of a
+// rule that repeats by the second), also through the stretches its BY parts leave out, all
+// within one call: "every second of 30 February" would have it search up to the year 2582.
+// Steps below count those candidate times. A rule that would examine more than maxRuleSteps
+// of them on its way to the window is not walked, and the rules of one file may examine
+// maxFileSteps in all: past that the file gives nothing, as one that cannot be read.
+constexpr qint64 maxFileSteps = 5LL * maxRuleSteps;
+// A rule the library finds no first occurrence for at all has had it search every month or
+// year up to the year 20000 first.
+constexpr qint64 fruitlessRuleSteps = maxRuleSteps / 2;
 constexpr qint64 secondsPerDay = 86400;
 
 struct ComponentFree {
@@ -336,9 +346,71 @@ QHash<QString, Exceptions> movedOccurrences(const CalendarFile& file) {
     return moved;
 }
 
+// The candidate times the rules of one file have had examined so far.
+struct StepBudget {
+    qint64 spent = 0;
+    bool exhausted = false;
+
+    bool affords(qint64 steps) {
+        if (spent + steps > maxFileSteps)
+            exhausted = true;
+        return !exhausted;
+    }
+    void charge(qint64 steps) {
+        spent += steps;
+        if (spent > maxFileSteps)
+            exhausted = true;
+    }
+};
+
+// The shortest time, in seconds, between two candidate times the library examines for a
+// rule: its period, or less when a BY part names smaller units (BYHOUR on a daily rule).
+qint64 candidateSpacing(const icalrecurrencetype& rule) {
+    const auto named = [](const short* values) { return values[0] != ICAL_RECURRENCE_ARRAY_MAX; };
+    qint64 period = secondsPerDay;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        period = 1;
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        period = 60;
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        period = 3600;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        period = 7 * secondsPerDay;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        period = 28 * secondsPerDay;
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        period = 365 * secondsPerDay;
+        break;
+    default:
+        break;
+    }
+    qint64 spacing = period * std::max<qint64>(rule.interval, 1);
+    if (named(rule.by_month))
+        spacing = std::min(spacing, 28 * secondsPerDay);
+    if (named(rule.by_week_no) || named(rule.by_year_day) || named(rule.by_month_day) || named(rule.by_day))
+        spacing = std::min(spacing, secondsPerDay);
+    if (named(rule.by_hour))
+        spacing = std::min<qint64>(spacing, 3600);
+    if (named(rule.by_minute))
+        spacing = std::min<qint64>(spacing, 60);
+    if (named(rule.by_second))
+        spacing = 1;
+    return spacing;
+}
+
 // The starts a recurrence rule gives before `to`, from about `earliest` on.
-void appendRuleStarts(std::vector<Start>& starts, const icalrecurrencetype& rule, const icaltimetype& first,
-                      qint64 firstAt, icaltimezone* zone, qint64 earliest, double to) {
+void appendRuleStarts(std::vector<Start>& starts, icalrecurrencetype rule, const icaltimetype& first,
+                      qint64 firstAt, icaltimezone* zone, qint64 earliest, double to, StepBudget& budget) {
+    // The walk ends an hour past the window whatever the rule's own end: nothing later is
+    // wanted, and the search for it could go on for centuries.
+    const qint64 cutAt = static_cast<qint64>(std::ceil(to)) + 3600;
+    qint64 endAt = cutAt;
     if (!icaltime_is_null_time(rule.until)) {
         icaltimezone* untilZone =
             rule.until.is_date ? nullptr
@@ -346,38 +418,62 @@ void appendRuleStarts(std::vector<Start>& starts, const icalrecurrencetype& rule
         const auto untilAt = utcSeconds(rule.until, untilZone);
         if (untilAt && *untilAt < earliest)
             return;
+        if (untilAt && *untilAt < cutAt)
+            endAt = *untilAt;
     }
-    IteratorPtr iterator(icalrecur_iterator_new(rule, first));
-    if (!iterator)
-        return;
+    if (endAt == cutAt)
+        rule.until = fieldsAt(cutAt, first.is_date, zone);
+
     // Walking a years-old weekly meeting from its first week would cost a step per week on
     // every fetch; without COUNT the walk can begin near the window. The library loses the
     // phase of an interval shorter than a day when it does so (every 8 hours from 23:00
     // comes out at 01:00, 09:00, 17:00), so those rules are walked from the start.
     const bool fastForwards = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
                               rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
-    if (fastForwards && rule.count == 0 && earliest > firstAt) {
-        if (!icalrecur_iterator_set_start(iterator.get(), fieldsAt(earliest, first.is_date, zone)))
-            iterator.reset(icalrecur_iterator_new(rule, first));
-        if (!iterator)
-            return;
+    const bool startsNearWindow = fastForwards && rule.count == 0 && earliest > firstAt;
+    const qint64 beginAt = startsNearWindow ? earliest : firstAt;
+    const qint64 spacing = candidateSpacing(rule);
+    const auto stepsTo = [&](qint64 at) { return at > beginAt ? (at - beginAt) / spacing + 1 : 1; };
+    const qint64 estimate = stepsTo(endAt);
+    if (estimate > maxRuleSteps || !budget.affords(estimate))
+        return;
+
+    IteratorPtr iterator(icalrecur_iterator_new(rule, first));
+    // The library refuses to move a walk only when it finds nothing from there on.
+    if (iterator && startsNearWindow &&
+        !icalrecur_iterator_set_start(iterator.get(), fieldsAt(earliest, first.is_date, zone)))
+        iterator.reset();
+    if (!iterator) {
+        budget.charge(fruitlessRuleSteps);
+        return;
     }
+
+    // Charged as far as the walk went: to the last time the library gave, unless it stopped
+    // giving (at the end of the rule or of the walk), which may have cost it the whole way.
+    qint64 lastAt = beginAt;
+    int given = 0;
+    bool searchedToTheEnd = false;
     for (int step = 0; step < maxRuleSteps; ++step) {
         const icaltimetype time = icalrecur_iterator_next(iterator.get());
-        if (icaltime_is_null_time(time))
-            return;
+        if (icaltime_is_null_time(time)) {
+            searchedToTheEnd = rule.count == 0 || given < rule.count;
+            break;
+        }
+        ++given;
         const auto at = utcSeconds(time, zone);
         if (!at)
             continue;
+        lastAt = std::max(lastAt, *at);
         if (static_cast<double>(*at) >= to)
-            return;
+            break;
         if (*at >= earliest)
             starts.push_back({time, *at});
     }
+    budget.charge(searchedToTheEnd ? estimate : std::max<qint64>(stepsTo(lastAt), given));
 }
 
 void appendOccurrences(QList<ICalendarStore::Occurrence>& out, icalcomponent* event, icalcomponent* calendar,
-                       const Exceptions* moved, double from, double to) {
+                       const Exceptions* moved, double from, double to, StepBudget& budget) {
     if (isCancelled(event))
         return;
     icalproperty* startProp = property(event, ICAL_DTSTART_PROPERTY);
@@ -413,8 +509,11 @@ void appendOccurrences(QList<ICalendarStore::Occurrence>& out, icalcomponent* ev
     // Two days of slack cover a day that is not 24 hours long and zone offsets.
     const qint64 earliest = static_cast<qint64>(std::floor(from)) - length.roughSeconds() - 2 * secondsPerDay;
     std::vector<Start> starts{first};
-    for (icalproperty* rule : rules)
-        appendRuleStarts(starts, icalproperty_get_rrule(rule), firstTime, *firstAt, zone, earliest, to);
+    for (icalproperty* rule : rules) {
+        appendRuleStarts(starts, icalproperty_get_rrule(rule), firstTime, *firstAt, zone, earliest, to, budget);
+        if (budget.exhausted)
+            return;
+    }
     for (icalproperty* extra : extraDates) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(extra);
         // A period's own end is not kept: the occurrence lasts as long as the event.
@@ -500,13 +599,24 @@ QList<ICalendarStore::Occurrence> ICalendarStore::occurrences(double from, doubl
         if (!file)
             continue;
         const QHash<QString, Exceptions> moved = movedOccurrences(*file);
+        QList<Occurrence> ofFile;
+        StepBudget budget;
         for (icalcomponent* calendar : file->calendars) {
             for (icalcomponent* event : children(calendar, ICAL_VEVENT_COMPONENT)) {
                 const auto found = moved.constFind(uidOf(event));
-                appendOccurrences(all, event, calendar, found == moved.constEnd() ? nullptr : &*found, from,
-                                  to);
+                appendOccurrences(ofFile, event, calendar, found == moved.constEnd() ? nullptr : &*found, from,
+                                  to, budget);
+                if (budget.exhausted)
+                    break;
             }
+            if (budget.exhausted)
+                break;
         }
+        if (budget.exhausted) {
+            platform::log(logPrefix + QStringLiteral(" archivo con repeticiones demasiado costosas: ") + path);
+            continue;
+        }
+        all += ofFile;
     }
     return all;
 }

@@ -269,6 +269,96 @@ TEST_F(CalendarAdapterTest, OversizedFileIsNotReadWhole) {
     EXPECT_EQ(p.log.lines(), QStringList{QStringLiteral("[Calendar] archivo demasiado grande: ") + big});
 }
 
+namespace {
+
+// One event of a file of many, titled by its UID.
+QList<QByteArray> ruledEvent(const QByteArray& uid, qint64 start, qint64 end, const QByteArray& rule) {
+    return {"BEGIN:VEVENT",
+            "UID:" + uid + "@tribunex.test",
+            "DTSTAMP:20260501T000000Z",
+            "DTSTART:" + icalUtc(start),
+            "DTEND:" + icalUtc(end),
+            "SUMMARY:" + uid,
+            "RRULE:" + rule,
+            "END:VEVENT"};
+}
+
+QList<QByteArray> plainEvent(const QByteArray& title, qint64 start, qint64 end) {
+    return {"BEGIN:VEVENT", "UID:" + title + "@tribunex.test", "DTSTART:" + icalUtc(start),
+            "DTEND:" + icalUtc(end), "SUMMARY:" + title, "END:VEVENT"};
+}
+
+} // namespace
+
+// The library searched for the next occurrence of a rule that can never match ("every second
+// of 30 February") up to the year 2582 within one call: one such line in a file hung every fetch.
+TEST_F(CalendarAdapterTest, RulesThatNeverMatchEndAtTheWindow) {
+    struct Case {
+        const char* name;
+        qint64 start;
+        QByteArray rule;
+        QList<Expected> expected;
+    };
+    const Expected meeting{"Reunión", 20, Urgency::medium, utc(5, 28, 18, 20)};
+    const QList<Case> cases{
+        {"by the second, begun an hour ago", now - hour, "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30",
+         {{"nunca", -60, Urgency::high, utc(5, 28, 17)}, meeting}},
+        {"by the minute, begun a year ago", now - 365 * 24 * hour, "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+         {meeting}},
+        {"by the hour, begun two days ago", now - 48 * hour, "FREQ=HOURLY;BYMONTH=4;BYMONTHDAY=31", {meeting}},
+        {"daily with a count", now - 365 * 24 * hour, "FREQ=DAILY;COUNT=3;BYMONTH=2;BYMONTHDAY=30", {meeting}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> lines = ruledEvent("nunca", c.start, c.start + 2 * hour, c.rule);
+        lines += plainEvent("Reunión", now + 20 * minute, now + hour);
+        home.write("vandoro.tribunex/calendars/personal/nunca.ics", calendarText(lines));
+        expectNotices(fetchAll(adapter), c.expected);
+        EXPECT_TRUE(p.log.lines().isEmpty()) << p.log.lines().join('\n').toStdString();
+    }
+}
+
+// Many rules that are each affordable still multiplied their cost: a file of a few kilobytes
+// stalled every fetch for seconds or minutes. Past a budget for the whole file it gives
+// nothing and one line; an ordinary large calendar stays far below it.
+TEST_F(CalendarAdapterTest, FileWhoseRulesCostTooMuchGivesNothingAndOneLine) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+        qsizetype notices;
+        bool tooCostly;
+    };
+    QList<QByteArray> fruitless, hourlyBySecond, ordinary;
+    for (int i = 0; i < 20; ++i)
+        fruitless += ruledEvent("nunca" + QByteArray::number(i), now - 30 * 24 * hour, now - 29 * 24 * hour,
+                                "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30");
+    fruitless += plainEvent("Reunión", now + 20 * minute, now + hour);
+    // Once an hour, but looked for second by second.
+    for (int i = 0; i < 6; ++i)
+        hourlyBySecond += ruledEvent("tic" + QByteArray::number(i), now - 2 * hour, now - 2 * hour + 1,
+                                     "FREQ=SECONDLY;BYMINUTE=" + QByteArray::number(i) + ";BYSECOND=0");
+    // Three hundred daily meetings for more than a year, each at its own minute.
+    for (int i = 0; i < 300; ++i) {
+        const qint64 start = now - 300 * 24 * hour + (i + 1) * minute;
+        ordinary += ruledEvent("diaria" + QByteArray::number(i), start, start + 30 * minute, "FREQ=DAILY;COUNT=400");
+    }
+    const QList<Case> cases{
+        {"rules the library finds no occurrence of", fruitless, 0, true},
+        {"rules walked second by second", hourlyBySecond, 0, true},
+        {"an ordinary large calendar", ordinary, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.log.clear();
+        const QString path =
+            home.write("vandoro.tribunex/calendars/personal/costoso.ics", calendarText(c.lines));
+        EXPECT_EQ(fetchAll(adapter).size(), c.notices);
+        const QStringList expectedLog{QStringLiteral("[Calendar] archivo con repeticiones demasiado costosas: ") +
+                                      path};
+        EXPECT_EQ(p.log.lines(), c.tooCostly ? expectedLog : QStringList());
+    }
+}
+
 TEST_F(CalendarAdapterTest, ReadsTheUsersDataDirectoryByDefault) {
     home.write("evolution/calendar/system/calendar.ics", eventText("Local", now + hour, now + 2 * hour));
     const QByteArray previous = qgetenv("XDG_DATA_HOME");
