@@ -33,6 +33,9 @@ constexpr qint64 maxFileSteps = 5LL * maxRuleSteps;
 // A rule the library finds no first occurrence for at all has had it search every month or
 // year up to the year 20000 first.
 constexpr qint64 fruitlessRuleSteps = maxRuleSteps / 2;
+// No one has thousands of appointments in a day; a file that gives that many (one line can
+// ask for an event every second) is not read either, rather than flooding the notices.
+constexpr qsizetype maxFileOccurrences = 5000;
 constexpr qint64 secondsPerDay = 86400;
 
 struct ComponentFree {
@@ -346,10 +349,14 @@ QHash<QString, Exceptions> movedOccurrences(const CalendarFile& file) {
     return moved;
 }
 
-// The candidate times the rules of one file have had examined so far.
+// What reading the events of one file has cost so far: candidate times examined for its
+// rules, and whether it gave too many occurrences.
 struct StepBudget {
     qint64 spent = 0;
     bool exhausted = false;
+    bool tooManyOccurrences = false;
+
+    bool stopped() const { return exhausted || tooManyOccurrences; }
 
     bool affords(qint64 steps) {
         if (spent + steps > maxFileSteps)
@@ -494,7 +501,11 @@ void appendOccurrences(QList<ICalendarStore::Occurrence>& out, icalcomponent* ev
         const qint64 end = length.endOf(start);
         const bool beforeEnd = static_cast<double>(start.at) < to;
         const bool notOver = static_cast<double>(end) > from || static_cast<double>(start.at) >= from;
-        if (beforeEnd && notOver)
+        if (!beforeEnd || !notOver)
+            return;
+        if (out.size() >= maxFileOccurrences)
+            budget.tooManyOccurrences = true;
+        else
             out.append({title, start.at, std::max(end, start.at)});
     };
 
@@ -511,7 +522,7 @@ void appendOccurrences(QList<ICalendarStore::Occurrence>& out, icalcomponent* ev
     std::vector<Start> starts{first};
     for (icalproperty* rule : rules) {
         appendRuleStarts(starts, icalproperty_get_rrule(rule), firstTime, *firstAt, zone, earliest, to, budget);
-        if (budget.exhausted)
+        if (budget.stopped())
             return;
     }
     for (icalproperty* extra : extraDates) {
@@ -535,6 +546,8 @@ void appendOccurrences(QList<ICalendarStore::Occurrence>& out, icalcomponent* ev
         if (excluded.covers(start) || (moved && moved->covers(start)))
             continue;
         take(start);
+        if (budget.stopped())
+            return;
     }
 }
 
@@ -606,14 +619,18 @@ QList<ICalendarStore::Occurrence> ICalendarStore::occurrences(double from, doubl
                 const auto found = moved.constFind(uidOf(event));
                 appendOccurrences(ofFile, event, calendar, found == moved.constEnd() ? nullptr : &*found, from,
                                   to, budget);
-                if (budget.exhausted)
+                if (budget.stopped())
                     break;
             }
-            if (budget.exhausted)
+            if (budget.stopped())
                 break;
         }
         if (budget.exhausted) {
             platform::log(logPrefix + QStringLiteral(" archivo con repeticiones demasiado costosas: ") + path);
+            continue;
+        }
+        if (budget.tooManyOccurrences) {
+            platform::log(logPrefix + QStringLiteral(" archivo con demasiadas ocurrencias: ") + path);
             continue;
         }
         all += ofFile;

@@ -319,15 +319,19 @@ TEST_F(CalendarAdapterTest, RulesThatNeverMatchEndAtTheWindow) {
 }
 
 // Many rules that are each affordable still multiplied their cost: a file of a few kilobytes
-// stalled every fetch for seconds or minutes. Past a budget for the whole file it gives
-// nothing and one line; an ordinary large calendar stays far below it.
+// stalled every fetch for seconds or minutes. A single line could also ask for an event every
+// second, hundreds of thousands of notices. Past a budget for the whole file, or past
+// thousands of occurrences in the day, the file gives nothing and one line; an ordinary large
+// calendar stays far below both.
 TEST_F(CalendarAdapterTest, FileWhoseRulesCostTooMuchGivesNothingAndOneLine) {
     struct Case {
         const char* name;
         QList<QByteArray> lines;
         qsizetype notices;
-        bool tooCostly;
+        QString line;
     };
+    const QString tooCostly = QStringLiteral("[Calendar] archivo con repeticiones demasiado costosas: ");
+    const QString tooMany = QStringLiteral("[Calendar] archivo con demasiadas ocurrencias: ");
     QList<QByteArray> fruitless, hourlyBySecond, ordinary;
     for (int i = 0; i < 20; ++i)
         fruitless += ruledEvent("nunca" + QByteArray::number(i), now - 30 * 24 * hour, now - 29 * 24 * hour,
@@ -343,9 +347,11 @@ TEST_F(CalendarAdapterTest, FileWhoseRulesCostTooMuchGivesNothingAndOneLine) {
         ordinary += ruledEvent("diaria" + QByteArray::number(i), start, start + 30 * minute, "FREQ=DAILY;COUNT=400");
     }
     const QList<Case> cases{
-        {"rules the library finds no occurrence of", fruitless, 0, true},
-        {"rules walked second by second", hourlyBySecond, 0, true},
-        {"an ordinary large calendar", ordinary, 300, false},
+        {"rules the library finds no occurrence of", fruitless, 0, tooCostly},
+        {"rules walked second by second", hourlyBySecond, 0, tooCostly},
+        {"an event every second", ruledEvent("tic", now - 2 * hour, now - 2 * hour + 1, "FREQ=SECONDLY"), 0,
+         tooMany},
+        {"an ordinary large calendar", ordinary, 300, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,9 +359,7 @@ TEST_F(CalendarAdapterTest, FileWhoseRulesCostTooMuchGivesNothingAndOneLine) {
         const QString path =
             home.write("vandoro.tribunex/calendars/personal/costoso.ics", calendarText(c.lines));
         EXPECT_EQ(fetchAll(adapter).size(), c.notices);
-        const QStringList expectedLog{QStringLiteral("[Calendar] archivo con repeticiones demasiado costosas: ") +
-                                      path};
-        EXPECT_EQ(p.log.lines(), c.tooCostly ? expectedLog : QStringList());
+        EXPECT_EQ(p.log.lines(), c.line.isEmpty() ? QStringList() : QStringList{c.line + path});
     }
 }
 
