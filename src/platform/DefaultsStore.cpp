@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -113,6 +115,28 @@ QStringList damagedKeys(const QString& filePath) {
     return keys;
 }
 
+// A process killed while it was taking the file's lock leaves the lock file empty behind it: no
+// owner to ask, so the INI writer would wait until the file is half a minute old, at the first
+// write, with the program frozen. One instance of the program runs per user, so nobody else can
+// be half-way through taking it.
+void clearAbandonedLock(const QString& filePath) {
+    const QString path = filePath + QStringLiteral(".lock");
+    if (!QFileInfo::exists(path))
+        return;
+    QLockFile lock(path);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.error() == QLockFile::LockFailedError && !lock.getLockInfo(&pid, &host, &application)) {
+        lock.removeStaleLockFile();
+        log(QStringLiteral("[Defaults] cerrojo abandonado de ") + filePath + QStringLiteral(" retirado"));
+    }
+}
+
 } // namespace
 
 std::optional<bool> DefaultsStore::boolValue(const QString& key) const {
@@ -203,8 +227,9 @@ void MemoryDefaultsStore::removeObject(const QString& key) {
     values_.remove(key);
 }
 
-IniDefaultsStore::IniDefaultsStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+IniDefaultsStore::IniDefaultsStore(const QString& filePath) {
+    clearAbandonedLock(filePath);
+    settings_ = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     if (settings_->status() != QSettings::NoError)
         log(QStringLiteral("[Defaults] no se pudo leer ") + filePath +
             QStringLiteral(", se usan valores por defecto"));

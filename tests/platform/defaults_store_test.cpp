@@ -182,14 +182,20 @@ TEST(DefaultsStore, AWriterKilledAtRandomMomentsNeverLosesASetting) {
                 slotNumber[n % 16] = std::max(slotNumber.value(n % 16), n);
                 highest = std::max(highest, n);
             } else {
-                // Anything else ("[Defaults] no se pudo guardar ...") is a write lost behind a "done".
-                EXPECT_TRUE(line.trimmed().isEmpty() || line.trimmed() == "ready") << line.toStdString();
+                // Anything else ("[Defaults] no se pudo guardar ...") is a write lost behind a "done";
+                // a lock an earlier kill left half taken may be cleared on the way.
+                const QByteArray text = line.trimmed();
+                EXPECT_TRUE(text.isEmpty() || text == "ready" ||
+                            text.startsWith("[Defaults] cerrojo abandonado"))
+                    << line.toStdString();
             }
         }
 
         platform::LogCapture log;
         IniDefaultsStore after(file);
-        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+        // Only a lock the kill left half taken may be said to be cleared; the file itself is whole.
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("cerrojo abandonado")).size() == log.lines().size())
+            << log.lines().join('\n').toStdString();
         expectEveryKind(after, when);
         const auto counter = after.integerValue(QStringLiteral("fault.counter"));
         if (highest > 0) {
@@ -216,6 +222,35 @@ TEST(DefaultsStore, AWriterKilledAtRandomMomentsNeverLosesASetting) {
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
     EXPECT_EQ(IniDefaultsStore(file).stringValue(QStringLiteral("fault.after")), QStringLiteral("sí"));
+}
+
+// A writer killed while taking the file's lock leaves it empty, with no owner to ask (seen in the
+// test above about once in several hundred kills). The next process must not wait it out: the
+// writer would wait until the lock is half a minute old, with the program frozen.
+TEST(DefaultsStore, ALockLeftEmptyByAKilledWriterDoesNotStallTheNextWrite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        IniDefaultsStore s(file);
+        s.setString(QStringLiteral("oru.userName.v1"), QStringLiteral("Ana"));
+    }
+    QFile lock(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+
+    platform::LogCapture log;
+    QElapsedTimer took;
+    took.start();
+    {
+        IniDefaultsStore s(file);
+        s.setInteger(QStringLiteral("oru.openCount.v1"), 1);
+    }
+    EXPECT_LT(took.elapsed(), 10000) << "the write waited for the abandoned lock to age";
+    const IniDefaultsStore after(file);
+    EXPECT_EQ(after.integerValue(QStringLiteral("oru.openCount.v1")), 1);
+    EXPECT_EQ(after.stringValue(QStringLiteral("oru.userName.v1")), QStringLiteral("Ana"));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[Defaults] cerrojo abandonado de ") + file +
+                                       QStringLiteral(" retirado")});
 }
 
 // A file cut short at any length (a full disk, a copy that stopped half way): every setting whose
