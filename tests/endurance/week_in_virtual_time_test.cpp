@@ -407,6 +407,9 @@ TEST_F(WeekInVirtualTime, EveryTimerKeepsItsRhythmAndNothingAccumulates) {
         EXPECT_EQ(nightly[d], nightly[1]) << "night " << d + 1;
     EXPECT_EQ(nightly.back().at("exchanges in flight"), 0);
     // The heap, allocator noise aside, from the third night: by then every match of the library
-    // has played once, so the images and documents a match brings are all known.
-    EXPECT_LT(qint64(heap.back()) - qint64(heap[2]), 256 * 1024) << heap[2] << " → " << heap.back();
+    // has played once, so the images and documents a match brings are all known. (A sanitizer's
+    // allocator keeps no such books and reports nothing; LeakSanitizer watches the heap there.)
+    if (heap[2] > 0) {
+        EXPECT_LT(qint64(heap.back()) - qint64(heap[2]), 256 * 1024) << heap[2] << " → " << heap.back();
+    }
 }
