@@ -16,6 +16,7 @@
 #include "match/MatchState.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Http.h"
+#include "platform/Images.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Random.h"
 #include "platform/widgets/StatusBar.h"
@@ -328,6 +329,15 @@ protected:
         };
     }
 
+    // What follows the content shown so far: the decoded images, within their budget.
+    static Counts contentCensus() {
+        return {
+            {"decoded images", platform::Images::shared().cache().size()},
+            {"decoded image bytes", platform::Images::shared().cache().bytes()},
+            {"heap in use", long(mallinfo2().uordblks)},
+        };
+    }
+
     QStringList noticeTitles() const {
         QStringList titles;
         for (const OruNotice& notice : delegate->brain().notices.value())
@@ -364,8 +374,7 @@ private:
 } // namespace
 
 TEST_F(WeekInVirtualTime, EveryTimerKeepsItsRhythmAndNothingAccumulates) {
-    std::vector<Counts> nightly;
-    std::vector<size_t> heap;
+    std::vector<Counts> nightly, content;
     for (int d = 0; d < 7; ++d) {
         SCOPED_TRACE("day " + std::to_string(d + 1));
         const int refreshes = noticeRefreshes, moods = moodChanges, rotations = idleRotations;
@@ -393,7 +402,7 @@ TEST_F(WeekInVirtualTime, EveryTimerKeepsItsRhythmAndNothingAccumulates) {
         EXPECT_EQ(noticeTitles(), expected);
 
         nightly.push_back(census());
-        heap.push_back(mallinfo2().uordblks);
+        content.push_back(contentCensus());
         p.log.clear();
     }
 
@@ -406,10 +415,17 @@ TEST_F(WeekInVirtualTime, EveryTimerKeepsItsRhythmAndNothingAccumulates) {
     for (size_t d = 2; d < nightly.size(); ++d)
         EXPECT_EQ(nightly[d], nightly[1]) << "night " << d + 1;
     EXPECT_EQ(nightly.back().at("exchanges in flight"), 0);
-    // The heap, allocator noise aside, from the third night: by then every match of the library
-    // has played once, so the images and documents a match brings are all known. (A sanitizer's
-    // allocator keeps no such books and reports nothing; LeakSanitizer watches the heap there.)
-    if (heap[2] > 0) {
-        EXPECT_LT(qint64(heap.back()) - qint64(heap[2]), 256 * 1024) << heap[2] << " → " << heap.back();
+    // The decoded images and the heap (allocator noise aside) from the third night: by then every
+    // match of the library has played once, so the images and documents a match brings are all
+    // known. (A sanitizer's allocator keeps no books of its use and reports nothing;
+    // LeakSanitizer watches the heap there.)
+    const long long heapBefore = content[2].at("heap in use"), heapAfter = content.back().at("heap in use");
+    for (size_t d = 3; d < content.size(); ++d) {
+        EXPECT_EQ(content[d].at("decoded images"), content[2].at("decoded images")) << "night " << d + 1;
+        EXPECT_EQ(content[d].at("decoded image bytes"), content[2].at("decoded image bytes"))
+            << "night " << d + 1;
+    }
+    if (heapBefore > 0) {
+        EXPECT_LT(heapAfter - heapBefore, 256 * 1024) << heapBefore << " → " << heapAfter;
     }
 }
