@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessDirectories.h"
+#include "SeededRandom.h"
 #include "SilentAudioSystem.h"
 #include "live/VelarionClient.h"
 #include "live/VelarionLiveLoader.h"
@@ -43,7 +44,7 @@ protected:
         useDirectoriesOfThisProcess();
         ASSERT_TRUE(VelarionLiveLoader::tempDirectory().startsWith(runtimeDirectoryOfThisProcess()));
         previousAudio_ = platform::AudioSystem::install(&audio_);
-        // Which scene plays is no concern here.
+        // Which scene plays is no concern here, but a run can be repeated.
         previousRandom_ = platform::RandomSource::install(&random_);
         MatchPlaybackEngine::shared().stop();
         MatchState::shared().stopMatch();
@@ -198,7 +199,7 @@ protected:
 
 private:
     SilentAudioSystem audio_;
-    platform::SystemRandom random_;
+    SeededRandom random_{7300};
     platform::AudioSystem* previousAudio_ = nullptr;
     platform::RandomSource* previousRandom_ = nullptr;
     platform::Subscription eventWatch_;

@@ -6,6 +6,7 @@
 // finished match or a passing day could leave behind accumulates.
 #include "ProcessDirectories.h"
 #include "RequestTally.h"
+#include "SeededRandom.h"
 #include "SilentAudioSystem.h"
 #include "companion/OruStorage.h"
 #include "live/RemoteShieldCache.h"
@@ -350,7 +351,7 @@ protected:
     VirtualPlatform p{monday};
     std::unique_ptr<platform::IniDefaultsStore> settings;
     SilentAudioSystem audio;
-    platform::SystemRandom random;
+    SeededRandom random{20260601};
     RequestTally fixtureRequests{QStringLiteral("/api/fixtures/\\d+")};
     std::unique_ptr<ZuvService> service;
     std::unique_ptr<VelarionClient> client;
