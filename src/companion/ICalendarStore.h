@@ -18,7 +18,9 @@
 //
 // A file that cannot be read, is no iCalendar object, or holds a value the parser had to
 // throw away (a date, a recurrence rule) gives nothing at all, and the reader logs one line
-// for it: half an event (a weekly meeting without its rule) would be worse than none.
+// for it: half an event (a weekly meeting without its rule) would be worse than none. So does
+// a file whose recurrence rules would take the library too long to walk, or that gives
+// thousands of occurrences in the window.
 // Properties the parser does not know are ignored, as iCalendar asks.
 class ICalendarStore {
 public:
