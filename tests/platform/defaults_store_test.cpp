@@ -346,7 +346,7 @@ TEST(DefaultsStore, ValuesThatAreNotUtf8ReadAsNeverWritten) {
     // A file that is not text of ours at all: nothing is read, and the store still writes.
     const QByteArray foreign[] = {
         QByteArray::fromRawData(reinterpret_cast<const char*>(u"[General]\noru.openCount.v1=int:7\n"), 68),
-        QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x80\n", 24),
+        QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x80\n", 21),
     };
     for (const QByteArray& bytes : foreign) {
         QFile g(file);
