@@ -21,22 +21,31 @@ public:
             timer_->setTimerType(Qt::PreciseTimer);
         // The callback may destroy this handle while it runs: keep it alive for the call.
         auto shared = std::make_shared<std::function<void()>>(std::move(callback));
-        QObject::connect(timer_, &QTimer::timeout, timer_, [shared] {
+        QObject::connect(timer_, &QTimer::timeout, timer_, [shared, firing = firing_] {
             auto keep = shared;
+            ++*firing;
             (*keep)();
+            --*firing;
         });
         timer_->start();
     }
 
     ~QtTimer() override {
-        if (timer_) {
-            timer_->stop();
+        if (!timer_)
+            return;
+        timer_->stop();
+        // Inside its own call the timer is still running the callback: the loop frees it once
+        // that returns. Anywhere else it goes now, since a handle dropped after the loop has
+        // ended (or the application is gone) would never see a later turn of it.
+        if (*firing_ > 0)
             timer_->deleteLater();
-        }
+        else
+            delete timer_.data();
     }
 
 private:
     QPointer<QTimer> timer_;
+    std::shared_ptr<int> firing_ = std::make_shared<int>(0); // calls of the callback under way
 };
 
 } // namespace
