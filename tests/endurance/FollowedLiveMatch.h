@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProcessDirectories.h"
-#include "SeededRandom.h"
+#include "support/SeededRandom.h"
 #include "SilentAudioSystem.h"
 #include "live/VelarionClient.h"
 #include "live/VelarionLiveLoader.h"

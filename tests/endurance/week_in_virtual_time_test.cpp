@@ -6,7 +6,7 @@
 // finished match or a passing day could leave behind accumulates.
 #include "ProcessDirectories.h"
 #include "RequestTally.h"
-#include "SeededRandom.h"
+#include "support/SeededRandom.h"
 #include "SilentAudioSystem.h"
 #include "companion/OruStorage.h"
 #include "live/RemoteShieldCache.h"

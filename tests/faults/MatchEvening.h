@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SeededRandom.h"
+#include "support/SeededRandom.h"
 #include "platform/AudioPlayer.h"
 #include "support/VirtualPlatform.h"
 

@@ -2,10 +2,11 @@
 
 #include "platform/Random.h"
 
+#include <cstdint>
 #include <random>
 
-// The same draws in every run with the same seed, so that two runs of the program can be
-// compared picture by picture.
+// Draws that look random to the program but are the same in every run with the same seed: a
+// long run that fails can be run again the same way, and two runs compared picture by picture.
 class SeededRandom final : public platform::RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
