@@ -114,9 +114,11 @@ OruNotice OruNotice::decode(const platform::JsonReader& reader) {
         notice.scheduledFor = dateFromReferenceSeconds(*seconds, reader.pathOf(key::scheduledFor));
     notice.actionLabel = reader.optionalString(key::actionLabel);
     if (auto text = reader.optionalString(key::actionURL)) {
-        // The button opens whatever this names; text that is no URL must not reach it.
+        // The button opens whatever this names; text that is no URL must not reach it. Nor may
+        // half a character (an unpaired surrogate), which the URL class takes and writes back
+        // as bytes that read as another address.
         const QUrl url(*text, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty())
+        if (!text->isValidUtf16() || !url.isValid() || url.scheme().isEmpty())
             throw platform::DecodeError(reader.pathOf(key::actionURL),
                                         QStringLiteral("URL no válida «") + *text + QStringLiteral("»"));
         notice.actionURL = url;

@@ -173,6 +173,16 @@ TEST(OruNotice, DecodingFailsNamingTheFaultyMember) {
     }
     EXPECT_FALSE(OruNotice::fromJson("no es JSON").ok());
     EXPECT_FALSE(OruNotice::fromJson("[]").ok());
+
+    // Half a character (an unpaired surrogate) is no URL; it was taken, and written back as
+    // bytes that read as another address.
+    QByteArray halfCharacter = bytesOf(good);
+    ASSERT_TRUE(halfCharacter.contains("\"ical://\""));
+    halfCharacter.replace("\"ical://\"", "\"ial:/\\ud800/\"");
+    const auto refused = OruNotice::fromJson(halfCharacter);
+    ASSERT_FALSE(refused.ok()) << halfCharacter.toStdString();
+    EXPECT_TRUE(refused.error().description.startsWith(QLatin1String("actionURL: ")))
+        << refused.error().description.toStdString();
 }
 
 TEST(OruNotice, EqualityAndHashCoverEveryField) {
