@@ -40,22 +40,17 @@ bool usable(const QRectF& rect) {
 
 void CinematicShotPlayer::play(const ShotList& list, const std::optional<QString>& recolorHex) {
     const QStringList sprites = spritesOf(list);
-    if (!keepsEndedSprites)
-        releaseExcept(sprites, recolorHex);
+    releaseExcept(sprites, recolorHex);
     shotList_ = list;
     startTime_ = platform::Clock::shared().now();
     jerseyRecolorHex_ = recolorHex;
     // Decoded and painted now, so that the frames of the list, the first one included, find them.
-    // A painted sprite's plain one goes at once (the frames draw the painted copy), unless an
-    // ended list kept for later draws it plain.
-    const QSet<QString> heldBefore = keepsEndedSprites ? heldPlain_ : QSet<QString>();
+    // A painted sprite's plain one goes at once: the frames draw the painted copy.
     for (const QString& name : sprites) {
         spriteFor(name);
-        if (recolorHex && !keptSprites.contains(name) && !heldBefore.contains(name) &&
-            JerseyRecolorer::shared().cache().contains(JerseyRecolorer::key(name, *recolorHex))) {
+        if (recolorHex && !keptSprites.contains(name) &&
+            JerseyRecolorer::shared().cache().contains(JerseyRecolorer::key(name, *recolorHex)))
             platform::Images::shared().release({name});
-            heldPlain_.remove(name);
-        }
     }
     memo_ = SpriteMemo{};
 }
@@ -80,26 +75,20 @@ QStringList CinematicShotPlayer::spritesOf(const ShotList& list) {
 }
 
 void CinematicShotPlayer::releaseExcept(const QStringList& next, const std::optional<QString>& nextHex) {
-    if (heldPlain_.isEmpty() && heldPainted_.isEmpty())
+    if (!holdsSprites_)
         return;
+    holdsSprites_ = false;
     // The memo's copy would keep the pixels alive whatever the caches let go of.
     memo_ = SpriteMemo{};
-    for (auto it = heldPainted_.begin(); it != heldPainted_.end();) {
-        if (nextHex == it->second && next.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        JerseyRecolorer::shared().release(it->first, it->second);
-        it = heldPainted_.erase(it);
-    }
+    if (!shotList_)
+        return;
     QStringList plain;
-    for (auto it = heldPlain_.begin(); it != heldPlain_.end();) {
-        if (keptSprites.contains(*it) || next.contains(*it)) {
-            ++it;
-            continue;
-        }
-        plain.append(*it);
-        it = heldPlain_.erase(it);
+    for (const QString& name : spritesOf(*shotList_)) {
+        if (jerseyRecolorHex_ && takesTeamColour(name) &&
+            !(nextHex == jerseyRecolorHex_ && next.contains(name)))
+            JerseyRecolorer::shared().release(name, *jerseyRecolorHex_);
+        if (!keptSprites.contains(name) && !next.contains(name))
+            plain.append(name);
     }
     platform::Images::shared().release(plain);
 }
@@ -206,21 +195,14 @@ QImage CinematicShotPlayer::spriteFor(const QString& name) {
     const quint64 generation = platform::Resources::generation();
     if (memo_.valid && memo_.generation == generation && memo_.name == name)
         return memo_.image;
+    holdsSprites_ = true;
 
     // The painted copy first: once painted, the plain sprite is not needed.
     std::optional<QImage> sprite;
-    if (jerseyRecolorHex_ && takesTeamColour(name)) {
+    if (jerseyRecolorHex_ && takesTeamColour(name))
         sprite = JerseyRecolorer::shared().recolor(name, *jerseyRecolorHex_);
-        heldPainted_.insert({name, *jerseyRecolorHex_});
-        // Painting reads the plain sprite through the same cache.
-        if (!keptSprites.contains(name))
-            heldPlain_.insert(name);
-    }
-    if (!sprite) {
+    if (!sprite)
         sprite = platform::Images::shared().image(name);
-        if (!keptSprites.contains(name))
-            heldPlain_.insert(name);
-    }
     if (!sprite)
         sprite = SpriteFallbacks::shared().fallback(name);
     memo_ = SpriteMemo{name, generation, sprite.value_or(QImage()), true};

@@ -3,7 +3,6 @@
 #include "render/ShotList.h"
 
 #include <QImage>
-#include <QPair>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
@@ -15,8 +14,7 @@
 // demand: the running shot's sprite, cropped and moved by the shot's camera move.
 // Nothing runs by itself; the owner polls isFinished and asks for frames.
 // A list's sprites (and their painted copies) are decoded when it starts, so that no frame
-// reads a file, and let go of when another list replaces it (unless keepsEndedSprites), on
-// stop and on releaseSprites.
+// reads a file, and let go of when another list replaces it, on stop and on releaseSprites.
 class CinematicShotPlayer {
 public:
     struct CurrentShot {
@@ -31,17 +29,12 @@ public:
     void play(const ShotList& list, const std::optional<QString>& recolorHex = std::nullopt);
     // Forgets the list; the shirt colour stays.
     void stop();
-    // Lets go of every sprite and painted copy this player asked for, the ended lists' kept
-    // by keepsEndedSprites included, except keptSprites; the list stays, and a frame asked
-    // for later reads its sprite again. For a list that has ended.
+    // Lets go of the sprites the list was drawn from, except keptSprites; the list stays,
+    // and a frame asked for later reads its sprite again. For a list that has ended.
     void releaseSprites();
 
     // Sprites never let go of: the owner draws them all the time, also outside any list.
     QSet<QString> keptSprites;
-    // When set, a list replaced by another leaves its sprites and painted copies to the
-    // caches (whose budgets let the least recently used go) instead of letting go of them,
-    // so that a list played again finds them decoded; releaseSprites lets go of them all.
-    bool keepsEndedSprites = false;
 
     bool isPlaying() const { return shotList_ && startTime_; }
     double elapsedSeconds() const;
@@ -73,16 +66,14 @@ private:
     QImage spriteFor(const QString& name);
     // The list's sprites, each once, in the order they are first shown.
     static QStringList spritesOf(const ShotList& list);
-    // Lets go of what this player holds, except what `next` (in `nextHex`) draws too.
+    // Lets go of what the held list was drawn from, except what `next` (in `nextHex`) draws too.
     void releaseExcept(const QStringList& next, const std::optional<QString>& nextHex);
 
     std::optional<ShotList> shotList_;
     std::optional<double> startTime_;
     std::optional<QString> jerseyRecolorHex_;
-    // What this player asked the caches for and has not let go of: plain sprites (never
-    // keptSprites) and painted copies as (sprite, shirt colour).
-    QSet<QString> heldPlain_;
-    QSet<QPair<QString, QString>> heldPainted_;
+    // Whether sprites were asked for since the list started or was last let go of.
+    bool holdsSprites_ = false;
 
     // The last sprite drawn, so that consecutive frames of a shot skip every lookup.
     struct SpriteMemo {

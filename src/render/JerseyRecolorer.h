@@ -31,9 +31,8 @@ public:
     const platform::LruImageCache& cache() const { return cache_; }
     static QString key(const QString& spriteName, const QString& teamHex);
 
-    // A goal's sprites in both teams' colours (about 4.7 MB), so that every goal of a match
-    // after each side's first paints nothing.
-    static constexpr qsizetype budgetBytes = 5 * 1024 * 1024;
+    // A goal's sprites in one team colour, with room to spare.
+    static constexpr qsizetype budgetBytes = 4 * 1024 * 1024;
 
     // Lives for the whole run; replacing the process's resources (tests) starts a fresh one.
     static JerseyRecolorer& shared();

@@ -103,9 +103,6 @@ FutbolOruAnimator::FutbolOruAnimator()
     IdleModeExit::setCurrent(this);
     const QStringList kept = fieldSprites();
     cinematicPlayer_.keptSprites = defaultPlayer_.keptSprites = QSet<QString>(kept.cbegin(), kept.cend());
-    // A match shows the same few events again and again: their sprites stay decoded (within
-    // the caches' budgets) until full time, when the idle scenes need the room.
-    cinematicPlayer_.keepsEndedSprites = true;
 }
 
 FutbolOruAnimator::~FutbolOruAnimator() {
@@ -467,8 +464,8 @@ void FutbolOruAnimator::releaseFieldSprites() {
 }
 
 void FutbolOruAnimator::renderField() {
-    // Once the final whistle's scene has played out, the match's event sprites go.
-    if (matchFinished_ && cinematicPlayer_.isFinished())
+    // An event's scene that has played out gives its sprites back.
+    if (cinematicPlayer_.isFinished())
         cinematicPlayer_.releaseSprites();
     if (!fieldItem_ || !fieldItem_->button())
         return;

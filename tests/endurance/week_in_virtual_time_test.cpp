@@ -332,13 +332,8 @@ protected:
 
     // What follows the content shown so far: the decoded images, within their budget.
     static Counts contentCensus() {
-        const platform::LruImageCache& images = platform::Images::shared().cache();
-        long fieldSprites = 0;
-        for (const QString& name : images.keys())
-            fieldSprites += name.startsWith(QStringLiteral("ws_")) && name != QStringLiteral("ws_bg");
         return {
-            {"decoded field and scene sprites", fieldSprites},
-            {"decoded images", images.size()},
+            {"decoded images", platform::Images::shared().cache().size()},
             {"decoded image bytes", platform::Images::shared().cache().bytes()},
             {"heap in use", long(mallinfo2().uordblks)},
         };
@@ -421,17 +416,16 @@ TEST_F(WeekInVirtualTime, EveryTimerKeepsItsRhythmAndNothingAccumulates) {
     for (size_t d = 2; d < nightly.size(); ++d)
         EXPECT_EQ(nightly[d], nightly[1]) << "night " << d + 1;
     EXPECT_EQ(nightly.back().at("exchanges in flight"), 0);
-    // Every night the idle item's background is the only field sprite decoded: no match or
-    // scene leaves its sprites behind. The rest (Oru's sprites, the badges of the teams seen)
-    // comes and goes with the cache's budget. The heap (allocator noise aside) stays flat from
-    // the third night: by then every match of the library has played once, so the images and
-    // documents a match brings are all known. (A sanitizer's allocator keeps no books of its
-    // use and reports nothing; LeakSanitizer watches the heap there.)
-    for (size_t d = 0; d < content.size(); ++d) {
-        EXPECT_EQ(content[d].at("decoded field and scene sprites"), 0) << "night " << d + 1;
-        EXPECT_LE(content[d].at("decoded image bytes"), platform::Images::shared().cache().budget());
-    }
+    // The decoded images and the heap (allocator noise aside) from the third night: by then every
+    // match of the library has played once, so the images and documents a match brings are all
+    // known. (A sanitizer's allocator keeps no books of its use and reports nothing;
+    // LeakSanitizer watches the heap there.)
     const long long heapBefore = content[2].at("heap in use"), heapAfter = content.back().at("heap in use");
+    for (size_t d = 3; d < content.size(); ++d) {
+        EXPECT_EQ(content[d].at("decoded images"), content[2].at("decoded images")) << "night " << d + 1;
+        EXPECT_EQ(content[d].at("decoded image bytes"), content[2].at("decoded image bytes"))
+            << "night " << d + 1;
+    }
     if (heapBefore > 0) {
         EXPECT_LT(heapAfter - heapBefore, 256 * 1024) << heapBefore << " → " << heapAfter;
     }

@@ -387,32 +387,4 @@ TEST_F(CinematicShotPlayerTest, SpritesAreReadWhenAListStartsAndLetGoOfWhenItEnd
     EXPECT_TRUE(kept("ws_pitch"));
 }
 
-// Kept past their lists, sprites and painted copies serve a list played again in either
-// colour without a read, until the owner lets go of all of them at once.
-TEST_F(CinematicShotPlayerTest, EndedListsKeepTheirSpritesUntilReleased) {
-    for (const char* name : {"ws_keeper", "ws_referee_whistle", "ws_pitch"})
-        sprite(QString::fromLatin1(name), solid(104, 22, QColor(200, 200, 200)));
-    platform::Images& images = platform::Images::shared();
-    JerseyRecolorer& recolorer = JerseyRecolorer::shared();
-    player.keptSprites = {QStringLiteral("ws_pitch")};
-    player.keepsEndedSprites = true;
-    const ShotList goal = listOf({shot(ShotType::wide, 1, QStringLiteral("ws_keeper")),
-                                  shot(ShotType::wide, 1, QStringLiteral("ws_pitch"))});
-    const ShotList foul = listOf({shot(ShotType::wide, 1, QStringLiteral("ws_referee_whistle"))});
-
-    player.play(goal, QStringLiteral("FFCD00"));
-    player.play(foul);
-    player.play(goal, QStringLiteral("1E3CDC"));
-    const quint64 reads = images.diskReads();
-    player.play(goal, QStringLiteral("FFCD00"));
-    player.play(foul);
-    player.play(goal, QStringLiteral("1E3CDC"));
-    EXPECT_EQ(images.diskReads(), reads);
-    EXPECT_EQ(recolorer.cache().size(), 4);
-
-    player.releaseSprites();
-    EXPECT_TRUE(recolorer.cache().isEmpty());
-    EXPECT_EQ(images.cache().keys(), QStringList{"ws_pitch"});
-}
-
 } // namespace

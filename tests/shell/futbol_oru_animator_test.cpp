@@ -558,34 +558,9 @@ TEST_F(AnimatorTest, FramesReadNoFileAfterTheirSceneStarted) {
     EXPECT_TRUE(framesReadNothing(14)) << "a goal after the idle scenes";
 }
 
-// An event seen before in the match finds its sprites decoded, its painted shirts included,
-// for either side: a match reads each event's files once, not at every foul.
-TEST_F(AnimatorTest, AnEventSeenBeforeInTheMatchReadsNoFile) {
-    startQuiet();
-    const platform::Images& images = platform::Images::shared();
-    const std::pair<EventType, QString> events[] = {
-        {EventType::corner, QStringLiteral("home")},       {EventType::goal, QStringLiteral("home")},
-        {EventType::yellowCard, QStringLiteral("away")},   {EventType::goal, QStringLiteral("away")},
-        {EventType::shotOnTarget, QStringLiteral("home")}, {EventType::foul, QStringLiteral("away")},
-        {EventType::substitution, QStringLiteral("home")}, {EventType::redCard, QStringLiteral("away")},
-    };
-    const auto playAll = [&] {
-        for (const auto& [type, side] : events) {
-            post(type, side);
-            p.advance(14);
-        }
-    };
-    playAll();
-    const quint64 reads = images.diskReads();
-    playAll();
-    EXPECT_EQ(images.diskReads(), reads);
-    EXPECT_LE(images.cache().bytes(), images.cache().budget());
-}
-
 // After full time the idle scenes follow one another for seven minutes: each lets go of its
-// sprites when the next starts, the events' sprites and the goal's painted shirts go once
-// the final whistle's scene has ended, and the idle item keeps nothing of the field but its
-// background.
+// sprites when the next starts, the goal's painted shirts go when its scene ends, and the
+// idle item keeps nothing of the field but its background.
 TEST_F(AnimatorTest, EndedScenesAndTheIdleItemGiveTheirSpritesBack) {
     startQuiet();
     const platform::Images& images = platform::Images::shared();
@@ -602,7 +577,7 @@ TEST_F(AnimatorTest, EndedScenesAndTheIdleItemGiveTheirSpritesBack) {
         if (!animator->lastIdleSceneID())
             allowed.unite(goalFrames);
         allowed.unite(spritesOf(animator->defaultPlayer().shotList()));
-        if (!animator->matchFinished() || !animator->cinematicPlayer().isFinished())
+        if (!animator->cinematicPlayer().isFinished())
             allowed.unite(spritesOf(animator->cinematicPlayer().shotList()));
         QStringList out;
         for (const QString& name : images.cache().keys()) {
@@ -613,16 +588,14 @@ TEST_F(AnimatorTest, EndedScenesAndTheIdleItemGiveTheirSpritesBack) {
     };
 
     post(EventType::goal, QStringLiteral("home"));
+    EXPECT_FALSE(JerseyRecolorer::shared().cache().isEmpty());
     ASSERT_TRUE(advanceUntil([&] { return animator->cinematicPlayer().isFinished(); }, 10));
     p.advance(0.2);
-    EXPECT_FALSE(JerseyRecolorer::shared().cache().isEmpty()) << "the painted shirts went before full time";
+    EXPECT_TRUE(JerseyRecolorer::shared().cache().isEmpty()) << "the painted shirts outlived the goal";
     EXPECT_EQ(strays(), QStringList{});
 
     post(EventType::fullTime);
     const double fullTimeAt = p.clock.now();
-    ASSERT_TRUE(advanceUntil([&] { return animator->cinematicPlayer().isFinished(); }, 30));
-    p.advance(0.2);
-    EXPECT_TRUE(JerseyRecolorer::shared().cache().isEmpty()) << "the painted shirts outlived the match";
     QSet<QString> scenesSeen;
     while (p.clock.now() - fullTimeAt < 419.5) {
         p.advance(0.25);
