@@ -117,11 +117,17 @@ OruNotice OruNotice::decode(const platform::JsonReader& reader) {
         // The button opens whatever this names; text that is no URL must not reach it. Nor may
         // half a character (an unpaired surrogate), which the URL class takes and writes back
         // as bytes that read as another address.
+        // The URL is kept as it reads back from its written form (a "#" inside the fragment is
+        // written "%23"), so that a notice stored and read again is the same notice; a URL whose
+        // written form reads as another is refused.
         const QUrl url(*text, QUrl::StrictMode);
-        if (!text->isValidUtf16() || !url.isValid() || url.scheme().isEmpty())
+        const QString written = url.toString(QUrl::FullyEncoded);
+        const QUrl canonical(written, QUrl::StrictMode);
+        if (!text->isValidUtf16() || !url.isValid() || url.scheme().isEmpty() || !canonical.isValid() ||
+            canonical.toString(QUrl::FullyEncoded) != written)
             throw platform::DecodeError(reader.pathOf(key::actionURL),
                                         QStringLiteral("URL no válida «") + *text + QStringLiteral("»"));
-        notice.actionURL = url;
+        notice.actionURL = canonical;
     }
     notice.dismissed = reader.boolean(key::dismissed);
     return notice;

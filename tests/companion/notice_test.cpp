@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -99,6 +100,26 @@ TEST(OruNotice, JsonFormRoundTripsWithDatesAsSecondsSince2001) {
         ASSERT_TRUE(decoded.ok()) << decoded.error().description.toStdString();
         EXPECT_EQ(*decoded, original);
         EXPECT_EQ(qHash(*decoded), qHash(original));
+    }
+}
+
+// A URL written by someone else in a form of its own reads as the notice that is stored and
+// read again: "#" inside a fragment came back as "%23" and made another notice (found by the
+// notice fuzz target, the first URL below).
+TEST(OruNotice, AnActionUrlReadsTheSameOnceStoredAndReadAgain) {
+    VirtualPlatform p;
+    const QByteArray good = fullNotice().toJson();
+    for (const char* url : {"i:/##########/", "https://example.org/partido?d%C3%ADa=28%20de%20mayo#a#b",
+                            "ical://", "x-apple-reminderkit://REMCDReminder/abc"}) {
+        QByteArray text = good;
+        ASSERT_TRUE(text.contains("\"ical://\""));
+        text.replace("\"ical://\"", QJsonDocument(QJsonArray{QString::fromUtf8(url)}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+        const auto first = OruNotice::fromJson(text);
+        ASSERT_TRUE(first.ok()) << url << ": " << first.error().description.toStdString();
+        const auto again = OruNotice::fromJson(first->toJson());
+        ASSERT_TRUE(again.ok()) << url << ": " << again.error().description.toStdString();
+        EXPECT_EQ(*again, *first) << url;
+        EXPECT_EQ(qHash(*again), qHash(*first)) << url;
     }
 }
 
