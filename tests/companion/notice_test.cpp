@@ -2,7 +2,6 @@
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -108,13 +107,11 @@ TEST(OruNotice, JsonFormRoundTripsWithDatesAsSecondsSince2001) {
 // notice fuzz target, the first URL below).
 TEST(OruNotice, AnActionUrlReadsTheSameOnceStoredAndReadAgain) {
     VirtualPlatform p;
-    const QByteArray good = fullNotice().toJson();
+    QJsonObject object = objectOf(fullNotice());
     for (const char* url : {"i:/##########/", "https://example.org/partido?d%C3%ADa=28%20de%20mayo#a#b",
                             "ical://", "x-apple-reminderkit://REMCDReminder/abc"}) {
-        QByteArray text = good;
-        ASSERT_TRUE(text.contains("\"ical://\""));
-        text.replace("\"ical://\"", QJsonDocument(QJsonArray{QString::fromUtf8(url)}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
-        const auto first = OruNotice::fromJson(text);
+        object.insert(QStringLiteral("actionURL"), QString::fromUtf8(url));
+        const auto first = OruNotice::fromJson(bytesOf(object));
         ASSERT_TRUE(first.ok()) << url << ": " << first.error().description.toStdString();
         const auto again = OruNotice::fromJson(first->toJson());
         ASSERT_TRUE(again.ok()) << url << ": " << again.error().description.toStdString();
