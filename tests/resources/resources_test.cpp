@@ -1,6 +1,7 @@
 // The shipped resources against what the program asks of them: every shot list and
 // recorded match decodes with the program's own decoders, every image any code,
-// catalogue or document names exists, and the committed art is what the generator draws.
+// catalogue or document names exists, and the committed art (sprites and application
+// icon) is what the generator draws.
 #include "companion/AnimationLibrary.h"
 #include "companion/OruState.h"
 #include "match/MatchPlaybackEngine.h"
@@ -53,6 +54,61 @@ QStringList namesUsedInCode() {
         names << animation.frames;
     return names;
 }
+
+// The generator's drawings in a scratch folder (sprites in images/, the icon theme in
+// icons/), drawn once for every test that compares them with the committed files.
+struct GeneratorRun {
+    QTemporaryDir dir;
+    QString failure; // empty when the generator drew everything
+
+    GeneratorRun() {
+        if (!dir.isValid()) {
+            failure = QStringLiteral("no scratch folder");
+            return;
+        }
+        QProcess generator;
+        generator.start(QStringLiteral(TRIBUNEX_ARTGEN_PATH), {images(), QStringLiteral("--icons"), icons()});
+        if (!generator.waitForFinished(240000))
+            failure = QStringLiteral("the generator did not finish");
+        else if (generator.exitStatus() != QProcess::NormalExit || generator.exitCode() != 0)
+            failure = QString::fromLocal8Bit(generator.readAllStandardError());
+    }
+    QString images() const { return dir.filePath(QStringLiteral("images")); }
+    QString icons() const { return dir.filePath(QStringLiteral("icons")); }
+};
+
+const GeneratorRun& generatorRun() {
+    static const GeneratorRun run;
+    return run;
+}
+
+// Paths of the PNG files under `root`, relative to it, sorted.
+QStringList pngsUnder(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+void expectSameFiles(const QString& drawnRoot, const QString& committedRoot) {
+    const QStringList drawn = pngsUnder(drawnRoot);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(pngsUnder(committedRoot), drawn)
+        << "every committed image comes from the generator, and every drawn one is committed";
+    for (const QString& name : drawn) {
+        QFile a(QDir(drawnRoot).filePath(name)), b(QDir(committedRoot).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        if (!b.open(QIODevice::ReadOnly))
+            continue; // reported by the listing comparison above
+        EXPECT_TRUE(a.readAll() == b.readAll())
+            << name.toStdString() << " differs from the generator's drawing";
+    }
+}
+
+const QString kRegenerate = QStringLiteral("regenerate with: tribunex_artgen resources/images --icons "
+                                           "data/icons/hicolor --sheet tools/artgen/contact_sheet.png");
 
 std::optional<ShotList> shotList(const QString& id) {
     const auto path =
@@ -226,23 +282,81 @@ TEST(ShippedResources, SoundsArePresentAndSmall) {
 }
 
 TEST(ShippedResources, TheGeneratorRedrawsTheCommittedImagesByteForByte) {
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    QProcess generator;
-    generator.start(QStringLiteral(TRIBUNEX_ARTGEN_PATH), {out.path()});
-    ASSERT_TRUE(generator.waitForFinished(240000));
-    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    const GeneratorRun& run = generatorRun();
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    SCOPED_TRACE(kRegenerate.toStdString());
+    expectSameFiles(run.images(), shipped().root() + QStringLiteral("/images"));
+}
 
-    const QDir committed(shipped().root() + QStringLiteral("/images"));
-    const QStringList drawn = QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(committed.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), drawn)
-        << "every committed image comes from the generator, and every drawn one is committed";
-    for (const QString& name : drawn) {
-        QFile a(out.filePath(name)), b(committed.filePath(name));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-        if (!b.open(QIODevice::ReadOnly))
-            continue; // reported by the listing comparison above
-        EXPECT_TRUE(a.readAll() == b.readAll())
-            << name.toStdString() << " differs from the generator's drawing";
+TEST(ShippedResources, TheGeneratorRedrawsTheCommittedIconsByteForByte) {
+    const GeneratorRun& run = generatorRun();
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    SCOPED_TRACE(kRegenerate.toStdString());
+    expectSameFiles(run.icons(), QStringLiteral(TRIBUNEX_SOURCE_ICONS));
+}
+
+// A command line the generator does not wholly understand writes nothing and says so; an
+// option missing its value used to be dropped, and the run reported success without it.
+TEST(ShippedResources, TheGeneratorRefusesACommandLineItDoesNotUnderstand) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString out = scratch.filePath(QStringLiteral("out")),
+                  icons = scratch.filePath(QStringLiteral("icons"));
+    const QString iconsOption = QStringLiteral("--icons"), sheetOption = QStringLiteral("--sheet");
+    const QList<QStringList> cases{
+        {},
+        {out, sheetOption},
+        {out, iconsOption},
+        {iconsOption, icons},
+        {out, iconsOption, icons, iconsOption, icons},
+        {out, QStringLiteral("--colour"), QStringLiteral("red")},
+        {out, icons},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        QProcess generator;
+        generator.start(QStringLiteral(TRIBUNEX_ARTGEN_PATH), args);
+        ASSERT_TRUE(generator.waitForFinished(60000));
+        EXPECT_EQ(generator.exitCode(), 2);
+        EXPECT_TRUE(QDir(scratch.path()).isEmpty()) << "nothing is written";
+    }
+}
+
+// Each size a desktop looks the icon up at is there, exactly that size, and is pixel art
+// as drawn: every pixel fully opaque or fully clear, and only the few colours of Oru and
+// the grass (smoothing to size would add a blend at every edge, a semi-transparent fringe
+// round the outside and dozens of new colours inside).
+TEST(ShippedResources, ApplicationIconsAreWholePixelsAtEverySize) {
+    const QDir theme(QStringLiteral(TRIBUNEX_SOURCE_ICONS));
+    const QList<int> sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    QStringList expectedDirs;
+    for (const int n : sizes)
+        expectedDirs << QStringLiteral("%1x%1").arg(n);
+    QStringList dirs = theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    dirs.sort();
+    expectedDirs.sort();
+    EXPECT_EQ(dirs, expectedDirs) << "the sizes data/CMakeLists.txt installs";
+
+    const QRgb shirt = qRgb(0xB9, 0x1C, 0x1C), hat = qRgb(0x25, 0x63, 0xEB);
+    for (const int n : sizes) {
+        SCOPED_TRACE(n);
+        const QImage icon(theme.filePath(QStringLiteral("%1x%1/apps/vandoro.tribunex.png").arg(n)));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(n, n));
+        const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+        int translucent = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < argb.height(); ++y) {
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb px = argb.pixel(x, y);
+                if (qAlpha(px) != 0 && qAlpha(px) != 255)
+                    ++translucent;
+                if (qAlpha(px) == 255)
+                    colours.insert(px);
+            }
+        }
+        EXPECT_EQ(translucent, 0);
+        EXPECT_LE(colours.size(), 20) << "colours that no drawing has";
+        EXPECT_TRUE(colours.contains(shirt) && colours.contains(hat)) << "Oru in the default kit";
     }
 }

@@ -1,7 +1,9 @@
 // Draws every picture of the program from code and writes them as PNG files.
-//   tribunex_artgen <output dir> [--sheet <contact sheet .png>]
-// The same build always writes the same bytes, so the committed images can be
-// checked against a fresh run.
+//   tribunex_artgen <output dir> [--icons <icon theme dir>] [--sheet <contact sheet .png>]
+// The sprites go to <output dir>; with --icons, the application icon as well, to
+// <icon theme dir>/<n>x<n>/apps/vandoro.tribunex.png. The same build always writes the
+// same bytes, so the committed images can be checked against a fresh run.
+#include "AppIcons.h"
 #include "ArtCatalog.h"
 #include "PixelCanvas.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -27,8 +30,9 @@ QImage smoothToHeight(const QImage& image, int height) {
 }
 
 // One row per sprite group; each sprite at the size the menu bar shows it on a 2x
-// screen (44 px high), shields also at 18 and 28 px, with its name under it.
-QImage contactSheet(const ArtCatalog& catalog) {
+// screen (44 px high), shields also at 18 and 28 px, with its name under it. Then the
+// application icon at each of its sizes, pixel for pixel, on a light desktop and on a dark one.
+QImage contactSheet(const ArtCatalog& catalog, const std::vector<AppIcon>& icons) {
     constexpr int pad = 8, labelScale = 2, labelHeight = 5 * labelScale + 4, rowWidth = 1400;
     struct Placed {
         QImage thumb;
@@ -74,6 +78,21 @@ QImage contactSheet(const ArtCatalog& catalog) {
         y += rowHeight + labelHeight + 2 * pad;
     }
 
+    std::vector<Placed> iconCells;
+    if (!icons.empty()) {
+        placed.push_back({QImage(), QStringLiteral("ICONO"), pad, y});
+        y += labelHeight + pad;
+        int x = pad, tallest = 0;
+        for (const AppIcon& icon : icons) {
+            const QImage drawn = icon.draw();
+            iconCells.push_back({drawn, QString(), x, y});
+            placed.push_back({drawn, QString::number(icon.size), x, y + icon.size + pad});
+            x += std::max(icon.size, PixelCanvas::textWidth(QString::number(icon.size)) * labelScale) + pad;
+            tallest = std::max(tallest, icon.size);
+        }
+        y += 2 * tallest + pad + labelHeight + 2 * pad;
+    }
+
     QImage sheet(rowWidth + pad, y, QImage::Format_ARGB32);
     sheet.fill(QColor(0x2B, 0x2D, 0x31));
     QPainter painter(&sheet);
@@ -88,7 +107,59 @@ QImage contactSheet(const ArtCatalog& catalog) {
         painter.drawImage(p.x, p.y, p.thumb);
         painter.drawImage(p.x, p.y + p.thumb.height() + 2, label.scaled(labelScale));
     }
+    // The light desktop: each icon on a pale square above its copy on the sheet's dark grey.
+    for (const Placed& p : iconCells) {
+        painter.fillRect(p.x, p.y, p.thumb.width(), p.thumb.height(), QColor(0xF2, 0xF2, 0xF2));
+        painter.drawImage(p.x, p.y, p.thumb);
+    }
     return sheet;
+}
+
+struct Options {
+    QString outDir;
+    QString iconDir;
+    QString sheetPath;
+};
+
+// Nothing is written unless every argument is understood: an option without its value,
+// an unknown option or a second output directory is a usage error, not a silent default.
+std::optional<Options> parseArguments(const QStringList& args) {
+    Options options;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        QString* value = arg == QLatin1String("--icons")   ? &options.iconDir
+                         : arg == QLatin1String("--sheet") ? &options.sheetPath
+                                                           : nullptr;
+        if (value) {
+            if (i + 1 >= args.size() || !value->isEmpty())
+                return std::nullopt;
+            *value = args.at(++i);
+        } else if (arg.startsWith(QLatin1String("--")) || !options.outDir.isEmpty()) {
+            return std::nullopt;
+        } else {
+            options.outDir = arg;
+        }
+    }
+    if (options.outDir.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
+bool writeIcons(const std::vector<AppIcon>& icons, const QString& themeDir) {
+    for (const AppIcon& icon : icons) {
+        const QImage image = icon.draw();
+        if (image.size() != QSize(icon.size, icon.size)) {
+            std::fprintf(stderr, "el icono de %d px mide %dx%d\n", icon.size, image.width(), image.height());
+            return false;
+        }
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(icon.size);
+        const QString path = dir + QLatin1Char('/') + QLatin1String(kAppIconName) + QStringLiteral(".png");
+        if (!QDir().mkpath(dir) || !writePng(image, path)) {
+            std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -97,36 +168,38 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "uso: tribunex_artgen <directorio> [--sheet <archivo.png>]\n");
+    const std::optional<Options> options = parseArguments(QCoreApplication::arguments());
+    if (!options) {
+        std::fprintf(
+            stderr, "uso: tribunex_artgen <directorio> [--icons <tema de iconos>] [--sheet <archivo.png>]\n");
         return 2;
     }
-    const QString outDir = args.at(1);
-    const qsizetype sheetIndex = args.indexOf(QStringLiteral("--sheet"));
-    const QString sheetPath =
-        sheetIndex > 0 && sheetIndex + 1 < args.size() ? args.at(sheetIndex + 1) : QString();
 
     ArtCatalog catalog;
     registerFieldSprites(catalog);
     registerSceneSprites(catalog);
     registerShieldSprites(catalog);
     registerOruSprites(catalog);
+    const std::vector<AppIcon> icons = appIcons();
 
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "no se pudo crear %s\n", qPrintable(outDir));
+    if (!QDir().mkpath(options->outDir)) {
+        std::fprintf(stderr, "no se pudo crear %s\n", qPrintable(options->outDir));
         return 1;
     }
     for (const SpriteEntry& e : catalog.entries()) {
-        if (!writePng(e.draw(), outDir + QLatin1Char('/') + e.name + QStringLiteral(".png"))) {
+        if (!writePng(e.draw(), options->outDir + QLatin1Char('/') + e.name + QStringLiteral(".png"))) {
             std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(e.name));
             return 1;
         }
     }
-    if (!sheetPath.isEmpty() && !writePng(contactSheet(catalog), sheetPath)) {
-        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(sheetPath));
+    if (!options->iconDir.isEmpty() && !writeIcons(icons, options->iconDir))
+        return 1;
+    if (!options->sheetPath.isEmpty() && !writePng(contactSheet(catalog, icons), options->sheetPath)) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(options->sheetPath));
         return 1;
     }
-    std::printf("%zu imágenes en %s\n", catalog.entries().size(), qPrintable(outDir));
+    std::printf("%zu imágenes en %s\n", catalog.entries().size(), qPrintable(options->outDir));
+    if (!options->iconDir.isEmpty())
+        std::printf("%zu tamaños del icono en %s\n", icons.size(), qPrintable(options->iconDir));
     return 0;
 }

@@ -1,7 +1,9 @@
 // Oru, the companion mascot: state loops and idle activities, each on a 22 × 22 grid
 // so the same drawing serves as the 22-point status icon and, blown up without
 // smoothing, in the companion's larger views. One body for every picture; only arms,
-// legs, face and props change, so it always reads as the same character.
+// legs, face and props change, so it always reads as the same character. The standing
+// figure also makes the application icon, with a redrawing of it on a 16 × 16 grid.
+#include "AppIcons.h"
 #include "ArtCatalog.h"
 #include "PixelCanvas.h"
 
@@ -46,8 +48,8 @@ using Points = std::vector<std::pair<int, int>>;
 // front of the body.
 void outline(PixelCanvas& layer) {
     const PixelCanvas fills = layer;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x)
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
             if (fills.at(x, y).alpha() == 0 && (fills.at(x - 1, y).alpha() || fills.at(x + 1, y).alpha() ||
                                                 fills.at(x, y - 1).alpha() || fills.at(x, y + 1).alpha()))
                 layer.set(x, y, kInk);
@@ -192,20 +194,30 @@ Points rightArmDown(const Pose& p) {
     return {{p.dx + 19, t + 12}, {p.dx + 20, t + 13}, {p.dx + 20, t + 14}};
 }
 
-// Layers behind the body, the body, then layers in front, blown up to the written size.
-QImage compose(const Pose& p, const std::vector<PixelCanvas>& behind,
-               const std::vector<PixelCanvas>& inFront) {
+// Layers behind the body, the body, then layers in front.
+PixelCanvas layered(const Pose& p, const std::vector<PixelCanvas>& behind,
+                    const std::vector<PixelCanvas>& inFront) {
     PixelCanvas c = layer();
     for (const PixelCanvas& l : behind)
         c.blit(l, 0, 0);
     c.blit(body(p), 0, 0);
     for (const PixelCanvas& l : inFront)
         c.blit(l, 0, 0);
-    return c.scaled(kScale);
+    return c;
+}
+
+// The same, blown up to the written size.
+QImage compose(const Pose& p, const std::vector<PixelCanvas>& behind,
+               const std::vector<PixelCanvas>& inFront) {
+    return layered(p, behind, inFront).scaled(kScale);
+}
+
+PixelCanvas standingPixels(const Pose& p) {
+    return layered(p, {arm(leftArmDown(p)), arm(rightArmDown(p))}, {});
 }
 
 QImage standing(const Pose& p) {
-    return compose(p, {arm(leftArmDown(p)), arm(rightArmDown(p))}, {});
+    return standingPixels(p).scaled(kScale);
 }
 
 // Arms resting against the sides, inside the silhouette, so the character can move two
@@ -469,6 +481,64 @@ QImage soccerKick() {
 }
 
 } // namespace
+
+PixelCanvas oruStandingPixels() {
+    return standingPixels(Pose{});
+}
+
+PixelCanvas oruSmallPixels() {
+    // Hat, face, shirt and shorts lose a row or two each; the eyes keep two pixels and
+    // their glint, the arms hang one pixel out with their own edge, as in the big drawing.
+    static const char* const fills[] = {
+        "................", //
+        "......wwww......", // pompom
+        "....hhhhhhhh....", // crown
+        "...wwwwwwwwww...", // stripe
+        "...hhhhhhhhhh...", // turn-up
+        "...ssssssssss...", // the hat's shadow on the brow
+        "...SSkwSSkwSS...", // eyes with their glint
+        "...SSkkSSkkSS...", //
+        "...ScSmSSmScS...", // cheeks, corners of the smile
+        "...SSSSmmSSSS...", //
+        ".r.rrrwrrwrrr.r.", // sleeves, collar
+        ".S.rrrrrrrarr.S.", // hands, crest
+        "...pppppppppp...", // shorts
+        ".....SS..SS.....", // legs
+        "....bbb..bbb....", // boots
+        "................", //
+    };
+    PixelCanvas c(16, 16);
+    c.pattern(0, 0, fills, 16, [](char ch) {
+        switch (ch) {
+        case 'h':
+            return kHat;
+        case 's':
+            return kSkinShade;
+        case 'S':
+            return kSkin;
+        case 'k':
+            return kInk;
+        case 'w':
+            return kWhite;
+        case 'c':
+            return kCheek;
+        case 'm':
+            return kMouth;
+        case 'r':
+            return kShirt;
+        case 'a':
+            return kAmber;
+        case 'p':
+            return kPants;
+        case 'b':
+            return kBoot;
+        default:
+            return kInk;
+        }
+    });
+    outline(c);
+    return c;
+}
 
 void registerOruSprites(ArtCatalog& catalog) {
     const auto add = [&](const QString& name, std::function<QImage()> draw) {
