@@ -2,6 +2,7 @@
 
 #include "audio/StadiumAmbient.h"
 #include "companion/OruStorage.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/widgets/StatusBar.h"
@@ -41,6 +42,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     using Weak = std::weak_ptr<AppDelegate*>;
     // 1. A strip item and popovers only: the program has no main window to begin with.
     step(QStringLiteral("accessory"));
+    // The autostart switch follows what the desktop's own tool did to the entry since the last run.
+    platform::AutostartEntry().reconcile();
 
     // 2. The notice sources the user turned on, then the brain's own activity.
     PreferencesView::applyNoticeSources(*brain_);

@@ -7,6 +7,7 @@
 #include "live/VelarionLiveLoader.h"
 #include "match/MatchLibrary.h"
 #include "match/Team.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "render/SkinRenderer.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,6 +54,14 @@ void logLoad(const std::optional<LiveLoadError>& error, const QString& loaded) {
 
 QString fixtureText(qint64 id) {
     return QStringLiteral("fixture ") + QString::number(id);
+}
+
+// A path as the user knows it: their home folder as "~".
+QString homeRelative(const QString& path) {
+    const QString home = QDir::homePath();
+    if (path == home || path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
 }
 
 } // namespace
@@ -270,6 +280,7 @@ PreferencesView::PreferencesView(OruBrain& brain, QWidget* parent) : QWidget(par
     buildFootball();
     buildTeam();
     buildNotices();
+    buildSystem();
     buildAbout();
     formLayout_->addStretch(1);
     // Filled in before the scroll area sizes the form, so that its first layout holds everything.
@@ -648,6 +659,21 @@ void PreferencesView::buildNotices() {
     connect(notices_, &QAbstractButton::toggled, this, [this](bool on) { setNoticesEnabled(on); });
 }
 
+void PreferencesView::buildSystem() {
+    Section* section = addSection(QStringLiteral("💻 Sistema"));
+    openAtLogin_ = addSwitch(section, QStringLiteral("Abrir Tribunex al iniciar sesión"));
+    openAtLogin_->setChecked(platform::AutostartEntry().isEnabled());
+    openAtLoginProblem_ = addText(section->plate, QString(), 10, true, true);
+    // It shows a path, which may hold '<' or '&'.
+    openAtLoginProblem_->setTextFormat(Qt::PlainText);
+    openAtLoginProblem_->hide();
+    section->body->addWidget(openAtLoginProblem_);
+    connect(openAtLogin_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (!showing_)
+            setOpenAtLogin(on);
+    });
+}
+
 void PreferencesView::buildAbout() {
     Section* section = addSection(QStringLiteral("Acerca de"));
     section->body->addWidget(addText(section->plate, QStringLiteral(""), 11, true));
@@ -749,6 +775,26 @@ void PreferencesView::setNoticesEnabled(bool enabled) {
     brain_.refreshNotices();
 }
 
+void PreferencesView::setOpenAtLogin(bool enabled) {
+    platform::AutostartEntry entry;
+    const bool now = entry.setEnabled(enabled);
+    // The switch shows what is in place, not what was asked for.
+    showing_ = true;
+    openAtLogin_->setChecked(now);
+    showing_ = false;
+    QString problem;
+    if (now != enabled)
+        problem = enabled ? QStringLiteral("No se pudo crear la entrada de inicio en ") +
+                                homeRelative(entry.directory()) + QLatin1Char('.')
+                          : QStringLiteral("No se pudo quitar ") + homeRelative(entry.filePath()) +
+                                QLatin1Char('.');
+    openAtLoginProblem_->setText(problem);
+    openAtLoginProblem_->setVisible(!problem.isEmpty());
+    for (auto& [widget, text] : texts_)
+        if (widget == openAtLoginProblem_)
+            text = problem;
+}
+
 // Queries ----------------------------------------------------------------------------------
 
 QStringList PreferencesView::sectionTitles() const {
@@ -793,4 +839,8 @@ QAbstractButton* PreferencesView::ambientSwitch() const {
 
 QAbstractButton* PreferencesView::noticesSwitch() const {
     return notices_;
+}
+
+QAbstractButton* PreferencesView::openAtLoginSwitch() const {
+    return openAtLogin_;
 }

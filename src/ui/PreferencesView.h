@@ -24,11 +24,11 @@ class QToolButton;
 class QVBoxLayout;
 
 // The preferences form: who the user is, how Oru speaks and when it keeps quiet, its skin
-// and mood, the football settings and the notice sources. Every control writes straight
-// through to the brain or the stored settings (only the name waits for the user to finish
-// typing), and the form follows the brain when its personality, mood or skin change
-// elsewhere. The form scrolls, so the one widget fits the companion popover and fills the
-// settings window alike. The brain must outlive the view.
+// and mood, the football settings, the notice sources and whether the program opens with the
+// desktop session. Every control writes straight through to the brain or the stored settings
+// (only the name waits for the user to finish typing), and the form follows the brain when its
+// personality, mood or skin change elsewhere. The form scrolls, so the one widget fits the
+// companion popover and fills the settings window alike. The brain must outlive the view.
 class PreferencesView : public QWidget {
 public:
     static constexpr QSize popoverSize{320, 360};
@@ -93,7 +93,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-
     QSize sizeHint() const override { return popoverSize; }
 
     // The form as the program's settings window: a resizable top-level window that deletes
@@ -135,6 +134,9 @@ public:
     QAbstractButton* stopLiveButton() const { return stopLive_; }
     QComboBox* teamPicker() const { return team_; }
     QAbstractButton* noticesSwitch() const;
+    QAbstractButton* openAtLoginSwitch() const;
+    // Why the last change of that switch did not take (hidden while there is nothing to say).
+    QLabel* openAtLoginProblem() const { return openAtLoginProblem_; }
 
 private:
     class Section;
@@ -152,6 +154,7 @@ private:
     void buildFootball();
     void buildTeam();
     void buildNotices();
+    void buildSystem();
     void buildAbout();
 
     void showPersonality();
@@ -160,6 +163,7 @@ private:
     void showMood();
     void editPersonality(const std::function<void(Personality&)>& edit);
     void setNoticesEnabled(bool enabled);
+    void setOpenAtLogin(bool enabled);
 
     OruBrain& brain_;
     QScrollArea* scroll_ = nullptr;
@@ -192,6 +196,8 @@ private:
     QAbstractButton* stopLive_ = nullptr;
     QComboBox* team_ = nullptr;
     Switch* notices_ = nullptr;
+    Switch* openAtLogin_ = nullptr;
+    QLabel* openAtLoginProblem_ = nullptr;
 
     // Set while the form shows the brain's values, so that showing them writes nothing back.
     bool showing_ = false;

@@ -6,6 +6,7 @@
 #include "companion/SkinLibrary.h"
 #include "match/Team.h"
 #include "platform/AudioPlayer.h"
+#include "platform/AutostartEntry.h"
 #include "platform/NotificationCenter.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -69,24 +71,34 @@ protected:
     PreferencesViewInDecember() : PreferencesViewTest(utc(2026, 12, 15)) {}
 };
 
-// Points the desktop's data folder somewhere else for one test.
-class DataHome {
+// Points one of the desktop's folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME) somewhere else for one test.
+class XdgHome {
 public:
-    explicit DataHome(const QString& path)
-        : had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")), previous_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", path.toUtf8());
+    XdgHome(const char* variable, const QString& path)
+        : variable_(variable), had_(qEnvironmentVariableIsSet(variable)), previous_(qgetenv(variable)) {
+        qputenv(variable_, path.toUtf8());
     }
-    ~DataHome() {
+    ~XdgHome() {
         if (had_)
-            qputenv("XDG_DATA_HOME", previous_);
+            qputenv(variable_, previous_);
         else
-            qunsetenv("XDG_DATA_HOME");
+            qunsetenv(variable_);
     }
 
 private:
+    const char* variable_;
     bool had_;
     QByteArray previous_;
 };
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList autostartLines(const platform::LogCapture& log) {
+    return log.lines().filter(QRegularExpression(QStringLiteral("^\\[Autostart\\] ")));
+}
 
 const QString worldCupCaption = QStringLiteral("🏆 Skins del Mundial 2026 desbloqueadas hasta julio.");
 
@@ -95,9 +107,10 @@ const QString worldCupCaption = QStringLiteral("🏆 Skins del Mundial 2026 desb
 TEST_F(PreferencesViewTest, ShowsEverySectionAndCaptionInOrderAsWritten) {
     OruBrain brain(storage);
     PreferencesView view(brain);
-    EXPECT_EQ(view.sectionTitles(), (QStringList{"Tu identidad", "Personalidad", "Cuándo callarme",
-                                                 "Apariencia de Oru", "Estado de Oru", "⚽ Modo Futbol-Oru",
-                                                 "🏆 ¿A qué equipo le vas?", "🔔 Avisos", "Acerca de"}));
+    EXPECT_EQ(
+        view.sectionTitles(),
+        (QStringList{"Tu identidad", "Personalidad", "Cuándo callarme", "Apariencia de Oru", "Estado de Oru",
+                     "⚽ Modo Futbol-Oru", "🏆 ¿A qué equipo le vas?", "🔔 Avisos", "💻 Sistema", "Acerca de"}));
 
     const QStringList texts = view.texts();
     // Texts that must appear, in this order, with whatever lists lie between them.
@@ -147,6 +160,8 @@ TEST_F(PreferencesViewTest, ShowsEverySectionAndCaptionInOrderAsWritten) {
                                "rival, un overlay sobrio.",
                                "🔔 Avisos",
                                "Avisos de calendario y tareas",
+                               "💻 Sistema",
+                               "Abrir Tribunex al iniciar sesión",
                                "Acerca de",
                                ""};
     qsizetype from = 0;
@@ -404,7 +419,7 @@ TEST_F(PreferencesViewTest, MoodRowsFollowTheBrain) {
 TEST_F(PreferencesViewTest, NoticesSwitchRegistersAndRemovesBothSourcesAndPersists) {
     // The sources read this user's data folder: one event an hour from now.
     QTemporaryDir home;
-    const DataHome dataHome(home.path());
+    const XdgHome dataHome("XDG_DATA_HOME", home.path());
     const QString calendar = home.filePath(QStringLiteral("evolution/calendar/test/calendar.ics"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(calendar).path()));
     {
@@ -462,6 +477,64 @@ TEST_F(PreferencesViewTest, NoticesSwitchRegistersAndRemovesBothSourcesAndPersis
     // Off means no calendar is read, whoever registered the source.
     again.noticesSwitch()->click();
     EXPECT_TRUE(next.adapters().isEmpty());
+}
+
+TEST_F(PreferencesViewTest, OpenAtLoginSwitchWritesTheSessionsAutostartEntryAndRemovesIt) {
+    QTemporaryDir config;
+    const XdgHome configHome("XDG_CONFIG_HOME", config.path());
+    const QString entry = config.filePath(QStringLiteral("autostart/vandoro.tribunex.desktop"));
+    OruBrain brain(storage);
+    PreferencesView view(brain);
+    QAbstractButton* openAtLogin = view.openAtLoginSwitch();
+    ASSERT_FALSE(openAtLogin->isChecked()) << "off until the user turns it on";
+
+    openAtLogin->click();
+    EXPECT_TRUE(openAtLogin->isChecked());
+    EXPECT_EQ(p.defaults.boolValue(platform::AutostartEntry::preferenceKey), true);
+    // The entry starts this very program.
+    const QString exec = platform::AutostartEntry::execValue(QCoreApplication::applicationFilePath());
+    ASSERT_FALSE(exec.isEmpty());
+    EXPECT_TRUE(readAll(entry).contains("\nExec=" + exec.toUtf8() + "\n")) << readAll(entry).toStdString();
+    EXPECT_TRUE(view.openAtLoginProblem()->isHidden());
+    EXPECT_TRUE(PreferencesView(brain).openAtLoginSwitch()->isChecked()) << "a fresh form shows it on";
+
+    openAtLogin->click();
+    EXPECT_FALSE(openAtLogin->isChecked());
+    EXPECT_EQ(p.defaults.boolValue(platform::AutostartEntry::preferenceKey), false);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_TRUE(autostartLines(p.log).isEmpty()) << autostartLines(p.log).join('\n').toStdString();
+}
+
+TEST_F(PreferencesViewTest, OpenAtLoginSwitchThatCouldNotWriteGoesBackOffAndSaysWhy) {
+    QTemporaryDir config;
+    const XdgHome configHome("XDG_CONFIG_HOME", config.path());
+    // A file where the autostart folder goes.
+    const QString folder = config.filePath(QStringLiteral("autostart"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    OruBrain brain(storage);
+    PreferencesView view(brain);
+    view.resize(PreferencesView::windowSize);
+    view.show();
+
+    view.openAtLoginSwitch()->click();
+    EXPECT_FALSE(view.openAtLoginSwitch()->isChecked());
+    EXPECT_EQ(p.defaults.boolValue(platform::AutostartEntry::preferenceKey), false);
+    EXPECT_EQ(autostartLines(p.log).size(), 1) << autostartLines(p.log).join('\n').toStdString();
+    const QString problem = QStringLiteral("No se pudo crear la entrada de inicio en ") + folder + '.';
+    EXPECT_TRUE(view.openAtLoginProblem()->isVisible());
+    EXPECT_EQ(view.openAtLoginProblem()->text(), problem);
+    EXPECT_TRUE(view.texts().contains(problem));
+
+    // Once the folder can be made, the next try takes and the explanation goes.
+    ASSERT_TRUE(QFile::remove(folder));
+    view.openAtLoginSwitch()->click();
+    EXPECT_TRUE(view.openAtLoginSwitch()->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/vandoro.tribunex.desktop")));
+    EXPECT_FALSE(view.openAtLoginProblem()->isVisible());
+    EXPECT_FALSE(view.texts().contains(problem));
 }
 
 // The popover and the settings window hold the same form: no sideways scrolling at either
