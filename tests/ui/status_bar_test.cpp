@@ -1,4 +1,5 @@
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/X11WorkArea.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -178,3 +179,34 @@ TEST_F(StatusBarTest, PopoverOpensUnderItsAnchorWithItsContentSizeAndStaysOnScre
 }
 
 } // namespace
+
+// Where the strip may stand on a screen, given the window manager's work area (native pixels).
+TEST(StripArea, KeepsClearOfPanelsOnTheScreenItStandsOn) {
+    struct Case {
+        const char* what;
+        QRect screen, available;
+        double dpr;
+        std::optional<QRect> work;
+        QRect expected;
+    };
+    const QRect single(0, 0, 1280, 800);
+    const QRect right(1280, 0, 1280, 900);
+    const Case cases[] = {
+        {"no work area published", single, single, 1, std::nullopt, single},
+        {"a top panel", single, single, 1, QRect(0, 27, 1280, 773), QRect(0, 27, 1280, 773)},
+        {"a bottom panel leaves the top", single, single, 1, QRect(0, 0, 1280, 760), QRect(0, 0, 1280, 760)},
+        {"the right monitor of two, whose area Qt left whole", right, right, 1, QRect(0, 27, 2560, 873),
+         QRect(1280, 27, 1280, 873)},
+        {"a 2x screen: native pixels halved", QRect(0, 0, 640, 400), QRect(0, 0, 640, 400), 2,
+         QRect(0, 28, 1280, 772), QRect(0, 14, 640, 386)},
+        {"an odd native panel height rounds down and away from it", QRect(0, 0, 640, 400),
+         QRect(0, 0, 640, 400), 2, QRect(0, 27, 1280, 773), QRect(0, 14, 640, 386)},
+        {"a 2x monitor right of a 1x one keeps its corner", QRect(1280, 0, 960, 540),
+         QRect(1280, 0, 960, 540), 2, QRect(0, 32, 3200, 1048), QRect(1280, 16, 960, 524)},
+        {"Qt's own available area also counts", single, QRect(0, 30, 1280, 770), 1, QRect(0, 27, 1280, 773),
+         QRect(0, 30, 1280, 770)},
+        {"a work area off this screen is someone else's", right, right, 1, QRect(0, 27, 1280, 873), right},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::stripArea(c.screen, c.available, c.dpr, c.work), c.expected) << c.what;
+}

@@ -1,6 +1,7 @@
 #include "platform/widgets/StatusBar.h"
 
 #include "platform/widgets/HoverButton.h"
+#include "platform/widgets/X11WorkArea.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -253,7 +254,11 @@ public:
             }
         }
         QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, total, stripHeight);
+        const X11WorkArea* workArea = X11WorkArea::instance();
+        const QRect area =
+            screen ? stripArea(screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio(),
+                               workArea ? workArea->nativeArea() : std::nullopt)
+                   : QRect(0, 0, total, stripHeight);
         strip_->setFixedSize(total, stripHeight);
         strip_->move(area.right() + 1 - total, area.top());
         if (!strip_->isVisible()) {
@@ -272,23 +277,32 @@ private:
         if (strip_)
             return;
         strip_ = new StatusStrip;
-        // The strip follows the primary screen: a new one, a resolution change, a panel
-        // that grows or shrinks the available area.
-        auto follow = [this](QScreen* screen) {
-            if (!screen)
-                return;
-            QObject::connect(screen, &QScreen::availableGeometryChanged, strip_, [this] { layout(); });
-        };
+        // The strip follows the primary screen: another monitor made primary, a resolution
+        // change, a panel that grows or shrinks the available area.
         follow(QGuiApplication::primaryScreen());
-        QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, strip_,
-                         [this, follow](QScreen* screen) {
-                             follow(screen);
-                             layout();
-                         });
+        QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, strip_, [this](QScreen* screen) {
+            follow(screen);
+            layout();
+        });
+        if (X11WorkArea* workArea = X11WorkArea::instance())
+            workArea->setOnChange([this] { layout(); });
+    }
+
+    void follow(QScreen* screen) {
+        for (const auto& connection : screenConnections_)
+            QObject::disconnect(connection);
+        screenConnections_.clear();
+        if (!screen)
+            return;
+        screenConnections_.push_back(
+            QObject::connect(screen, &QScreen::availableGeometryChanged, strip_, [this] { layout(); }));
+        screenConnections_.push_back(
+            QObject::connect(screen, &QScreen::geometryChanged, strip_, [this] { layout(); }));
     }
 
     QPointer<StatusStrip> strip_;
     std::vector<Entry> entries_;
+    std::vector<QMetaObject::Connection> screenConnections_;
 };
 
 SystemStatusItem::~SystemStatusItem() {
