@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, run and test (the smoke run of
 # the real program uses a virtual X display, xdotool for clicks and x11-apps/imagemagick
-# for screenshots).
+# for screenshots, xrandr and xprop to set up monitors and panels).
 # Idempotent: packages already installed are skipped, so a second run costs nothing.
 set -euo pipefail
 
@@ -12,8 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libical-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  libxcb-cursor0
-  xvfb xdotool x11-apps imagemagick procps
+  libxcb-cursor0 libxcb1-dev
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick procps
+  dpkg-dev file desktop-file-utils appstream  # the Debian package and its checks
+  sound-theme-freedesktop
   clang libfuzzer-14-dev  # tools/fuzz.sh
 )
 

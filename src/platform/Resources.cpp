@@ -52,8 +52,8 @@ std::optional<QString> Resources::imagePath(const QString& name) const {
 }
 
 QString Resources::defaultRoot() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/tribunex/resources"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                           QStringLiteral(TRIBUNEX_RESOURCES_FROM_BINDIR));
 }
 
 Resources& Resources::shared() {

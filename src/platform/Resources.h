@@ -22,7 +22,8 @@ public:
     // The image resource of that name (a PNG in "images").
     std::optional<QString> imagePath(const QString& name) const;
 
-    // The installed resources: <program dir>/../share/tribunex/resources.
+    // The installed resources, found from the program's own directory
+    // (<bin>/../share/tribunex/resources with the default layout).
     static Resources& shared();
     // Replaces the process-wide resources; nullptr restores the installed ones. Returns the previous one.
     static Resources* install(Resources* resources);

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
             usageError(QStringLiteral("instante no válido: ") + parser.value(nowOption));
     }
     options.resourcesRoot = parser.value(resourcesOption);
+    if (options.resourcesRoot.isEmpty())
+        options.resourcesRoot = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                                                QStringLiteral(TRIBUNEX_RESOURCES_FROM_HELPER));
     options.logRequests = !parser.isSet(quietOption);
 
     ZuvService service(options);

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 #include <csignal>
 #include <sys/prctl.h>
@@ -26,7 +27,8 @@ BundledServiceLauncher::~BundledServiceLauncher() {
 }
 
 QString BundledServiceLauncher::defaultProgramPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tribunex-zuv");
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                           QStringLiteral(TRIBUNEX_HELPER_FROM_BINDIR) + QStringLiteral("/tribunex-zuv"));
 }
 
 bool BundledServiceLauncher::isLoopback(const QUrl& url) {

@@ -28,7 +28,8 @@ public:
     bool startedChild() const;
     qint64 childPid() const;
 
-    // <directory of this program>/tribunex-zuv
+    // The installed data service, found from this program's directory
+    // (<bin>/../libexec/tribunex/tribunex-zuv with the default layout).
     static QString defaultProgramPath();
     // 127.0.0.0/8, ::1 and "localhost".
     static bool isLoopback(const QUrl& url);

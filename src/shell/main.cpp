@@ -8,6 +8,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     preferX11OnWayland();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tribunex"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRIBUNEX_VERSION));
+    // Ties the windows to the installed desktop entry (its name and icon in the desktop's lists).
+    QGuiApplication::setDesktopFileName(QStringLiteral("vandoro.tribunex"));
     // Popovers come and go; closing the last one must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -66,6 +70,17 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Marcador de fútbol y Oru en la barra superior del escritorio."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption preferencesOption(
+        QStringLiteral("preferences"),
+        QStringLiteral("Abre las preferencias (las de Tribunex en marcha, si ya lo está)."));
+    parser.addOption(preferencesOption);
+    parser.process(app);
+
     // A second launch opens the preferences of the running one and ends.
     SingleInstance instance(SingleInstance::defaultSocketPath());
     if (instance.forwardToRunning(SingleInstance::preferencesRequest))
@@ -77,6 +92,8 @@ int main(int argc, char** argv) {
             delegate.showPreferencesWindow();
     });
     delegate.applicationDidFinishLaunching();
+    if (parser.isSet(preferencesOption))
+        delegate.showPreferencesWindow();
     // After the first frame is on its way: the health check never holds the strip back.
     BundledServiceLauncher service(VelarionClient::shared(), BundledServiceLauncher::defaultProgramPath());
     service.start();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Smoke run of the real program on a virtual X display: a fresh user sees Oru alone at the
 # top-right corner, opens its popover and the preferences; a second launch opens the
-# preferences window and ends; football mode switched on there brings the scoreboard and
-# the pitch beside Oru, each item opens its popover, a live fixture of the bundled data
-# service is picked from the quick configuration, and SIGTERM ends the program (and the
-# service it started) cleanly.
+# preferences window and ends; the login switch there writes the autostart entry; football
+# mode switched on there brings the scoreboard and the pitch beside Oru, each item opens its
+# popover, a live fixture of the bundled data service is picked from the quick configuration,
+# and SIGTERM ends the program (and the service it started) cleanly.
 #
 #   smoke_test.sh <tribunex binary> <screen probe binary> <folder for the screenshot>
 set -euo pipefail
@@ -17,103 +17,11 @@ screen_w=1280
 screen_h=800
 strip_h=22
 
-for tool in Xvfb xdotool xwd convert compare pgrep; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FALLO: falta $tool; instálalo con scripts/install-deps.sh" >&2
-    exit 1
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FALLO: $*" >&2
-  [ -f "$work/app.log" ] && { echo "--- salida de tribunex ---" >&2; tail -n 40 "$work/app.log" >&2; }
-  exit 1
-}
-
-# Xvfb picks a free display number itself and reports it on the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb no arrancó: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-# Prints the "x y" position of a visible window of ours with the given size, if any.
-find_window() {
-  local size=$1 id
-  for id in $(xdotool search --onlyvisible --name '^Tribunex$' 2>/dev/null); do
-    # shellcheck disable=SC2034 # set by the eval, only the size and position are read
-    local X="" Y="" WIDTH="" HEIGHT="" WINDOW="" SCREEN=""
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
-      echo "$X $Y"
-      return 0
-    fi
-  done
-  return 1
-}
-
-# Polls with a deadline until such a window shows up.
-wait_for_window() {
-  local size=$1 deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    find_window "$size" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-# Like wait_for_window, for a window of another name (the preferences window).
-wait_for_named_window() { # <name pattern> <size> <seconds>
-  local deadline=$((SECONDS + $3)) id
-  while [ $SECONDS -lt $deadline ]; do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      local X="" Y="" WIDTH="" HEIGHT="" WINDOW="" SCREEN=""
-      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-      if [ "${WIDTH}x${HEIGHT}" = "$2" ]; then
-        echo "$X $Y"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  return 1
-}
-
-wait_until_gone() {
-  local size=$1 deadline=$((SECONDS + 10))
-  while [ $SECONDS -lt $deadline ]; do
-    find_window "$size" >/dev/null || return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-# A fresh user: no settings, no caches from an earlier run.
-mkdir -p "$work/config" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-"$tribunex" >"$work/app.log" 2>&1 &
-app_pid=$!
+# shellcheck source=../support/xsession.sh
+. "$(dirname "$0")/../support/xsession.sh"
+xsession_start "${screen_w}x${screen_h}"
+xsession_fresh_user
+xsession_launch "$tribunex"
 
 # A fresh user: Oru's own item alone in the strip.
 oru_w=22
@@ -123,24 +31,6 @@ echo "Oru en ($strip)"
 sleep 1
 mkdir -p "$out_dir"
 QT_QPA_PLATFORM=xcb "$probe" "$out_dir/smoke_oru.png" "$oru_w" || fail "el elemento de Oru no muestra a Oru"
-
-# Popups of another popup are not always composed into the root window of a bare X server:
-# a panel is looked at in its own window, and must hold a picture, not a blank.
-capture_window() { # <size> <png>
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Tribunex$|^Preferencias de Tribunex$' 2>/dev/null); do
-    local X="" Y="" WIDTH="" HEIGHT="" WINDOW="" SCREEN=""
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "${WIDTH}x${HEIGHT}" = "$1" ]; then
-      xwd -id "$id" -silent | convert xwd:- "$2"
-      local colours
-      colours=$(convert "$2" -format '%k' info:)
-      [ "$colours" -ge 20 ] || fail "la ventana $1 está vacía ($colours colores): $2"
-      return 0
-    fi
-  done
-  fail "no hay ventana $1 que capturar"
-}
 
 item_y=$((strip_h / 2))
 xdotool mousemove $((screen_w - oru_w / 2)) "$item_y" click 1
@@ -173,7 +63,17 @@ read -r wx wy <<<"$prefs"
 xdotool mousemove $((wx + 200)) $((wy + 300))
 for _ in $(seq 60); do xdotool click 5; done
 sleep 0.3
-xdotool mousemove $((wx + 367)) $((wy + 188)) click 1
+# "Abrir Tribunex al iniciar sesión" writes the session's autostart entry for this program.
+xdotool mousemove $((wx + 367)) $((wy + 549)) click 1
+entry="$XDG_CONFIG_HOME/autostart/vandoro.tribunex.desktop"
+deadline=$((SECONDS + 5))
+until [ -f "$entry" ]; do
+  [ $SECONDS -lt $deadline ] || fail "el interruptor de inicio de sesión no escribió $entry"
+  sleep 0.1
+done
+grep -qx "Exec=$(readlink -f "$tribunex")" "$entry" || fail "la entrada de inicio no arranca $tribunex: $(grep Exec "$entry")"
+echo "entrada de inicio de sesión escrita: $entry"
+xdotool mousemove $((wx + 367)) $((wy + 118)) click 1
 strip_w=$((oru_w + 104 + 110))
 strip=$(wait_for_window "${strip_w}x${strip_h}" 10) || fail "el modo fútbol no puso el marcador y el campo junto a Oru"
 echo "franja con Oru, campo y marcador en ($strip)"
@@ -238,16 +138,7 @@ changed=$(compare -metric AE "$work/scoreboard_before.png" "$work/scoreboard_aft
 [ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "el marcador no cambió al partido en vivo ($changed píxeles distintos)"
 echo "marcador cambiado: $changed píxeles; capturas: $out_dir/smoke_live_picker.png, $out_dir/smoke_live.png"
 
-kill -TERM "$app_pid"
-deadline=$((SECONDS + 5))
-while kill -0 "$app_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "tribunex no terminó 5 s después de SIGTERM"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "tribunex terminó con código $status tras SIGTERM"
+xsession_quit
 if [ -n "$service_pid" ]; then
   deadline=$((SECONDS + 5))
   while kill -0 "$service_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
