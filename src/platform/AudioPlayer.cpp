@@ -29,7 +29,6 @@ namespace {
 AudioSystem* installedSystem = nullptr;
 
 const QString errorDomain = QStringLiteral("audio");
-enum ErrorCode { unreadableFile = 1, unknownFormat = 2 };
 
 // ---- Reading durations from file headers --------------------------------------------------
 
@@ -302,18 +301,12 @@ private:
     QPointer<QAudioOutput> output_;
 };
 
-bool isPlainSoundName(const QString& name) {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-');
-    });
-}
-
 } // namespace
 
 Result<double> audioFileDuration(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{errorDomain, unreadableFile,
+        return Error{errorDomain, unreadableAudioFile,
                      QStringLiteral("no se pudo abrir ") + path + QStringLiteral(": ") + file.errorString()};
     const qint64 size = file.size();
     QByteArray copy;
@@ -327,7 +320,7 @@ Result<double> audioFileDuration(const QString& path) {
     if (!seconds)
         seconds = mpegDuration(bytes);
     if (!seconds || !std::isfinite(*seconds))
-        return Error{errorDomain, unknownFormat,
+        return Error{errorDomain, unknownAudioFormat,
                      QStringLiteral("formato de audio no reconocido (ni MP3 ni WAV): ") + path};
     return *seconds;
 }
@@ -345,9 +338,14 @@ AudioSystem* AudioSystem::install(AudioSystem* system) {
 
 QtAudioSystem::QtAudioSystem() = default;
 
+QtAudioSystem::QtAudioSystem(QStringList soundThemeDirs) : theme_(std::move(soundThemeDirs)) {}
+
 QtAudioSystem::~QtAudioSystem() {
-    for (const auto& effect : std::as_const(effects_))
-        delete effect.data();
+    for (const Voice& voice : std::as_const(voices_)) {
+        delete voice.effect.data();
+        delete voice.player.data();
+        delete voice.output.data();
+    }
 }
 
 Result<std::shared_ptr<AudioPlayer>> QtAudioSystem::createPlayer(const QString& path) {
@@ -358,38 +356,58 @@ Result<std::shared_ptr<AudioPlayer>> QtAudioSystem::createPlayer(const QString& 
 }
 
 void QtAudioSystem::playSystemSound(const QString& name) {
-    QPointer<QSoundEffect>& effect = effects_[name];
-    if (!effect) {
-        // A stand-in that is broken is said once and never read again.
-        if (unreadableNames_.contains(name))
-            return;
-        const QString path =
-            Resources::shared().root() + QStringLiteral("/audio/system/") + name + QStringLiteral(".wav");
-        if (!isPlainSoundName(name) || !QFileInfo(path).isFile()) {
-            if (!missingNames_.contains(name)) {
-                missingNames_.append(name);
-                log(QStringLiteral("[Audio] sonido del sistema no disponible: ") + name);
-            }
+    if (const auto found = voices_.constFind(name); found != voices_.constEnd()) {
+        // Not yet loaded is fine: either starts as soon as its samples are read.
+        if (found->effect) {
+            found->effect->play();
             return;
         }
-        // Read before the device is asked for, so that a broken file is found on any machine;
-        // the sound system would only fail without a word.
-        if (!checkedNames_.contains(name)) {
-            if (const Result<double> readable = audioFileDuration(path); !readable) {
-                unreadableNames_.append(name);
-                log(QStringLiteral("[Audio] sonido del sistema ilegible: ") + name + QStringLiteral(": ") +
-                    readable.error().description);
-                return;
-            }
-            checkedNames_.append(name);
-        }
-        if (!hasOutputDevice())
+        if (found->player) {
+            found->player->setPosition(0);
+            found->player->play();
             return;
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl::fromLocalFile(path));
+        }
     }
-    // Not yet loaded is fine: the effect starts as soon as its samples are read.
-    effect->play();
+    const SystemSoundTheme::Choice choice = theme_.find(name, Resources::shared().root());
+    if (choice.path.isEmpty() || !hasOutputDevice())
+        return;
+
+    Voice voice;
+    if (choice.fromTheme) {
+        voice.output = new QAudioOutput(QCoreApplication::instance());
+        voice.player = new QMediaPlayer(QCoreApplication::instance());
+        voice.player->setAudioOutput(voice.output);
+        // Queued: the stand-in never starts from inside the player's own calls, and the
+        // connection ends with the player.
+        QObject::connect(
+            voice.player, &QMediaPlayer::errorOccurred, voice.player,
+            [this, name, path = choice.path, player = voice.player.data()](
+                QMediaPlayer::Error, const QString& why) { themeSoundFailed(name, player, path, why); },
+            Qt::QueuedConnection);
+        voice.player->setSource(QUrl::fromLocalFile(choice.path));
+        voices_.insert(name, voice);
+        voice.player->play();
+    } else {
+        voice.effect = new QSoundEffect(QCoreApplication::instance());
+        voice.effect->setSource(QUrl::fromLocalFile(choice.path));
+        voices_.insert(name, voice);
+        voice.effect->play();
+    }
+}
+
+void QtAudioSystem::themeSoundFailed(const QString& name, const QMediaPlayer* player, const QString& path,
+                                     const QString& why) {
+    theme_.reject(name, path, why);
+    // A player may report more than one error; only the first replaces it.
+    const auto found = voices_.find(name);
+    if (found == voices_.end() || found->player != player)
+        return;
+    const Voice failed = voices_.take(name);
+    // The player is inside its own event handling here.
+    failed.player->deleteLater();
+    if (failed.output)
+        failed.output->deleteLater();
+    playSystemSound(name);
 }
 
 // ---- Recording double ------------------------------------------------------------------

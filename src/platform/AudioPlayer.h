@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/SystemSoundTheme.h"
 
 #include <QHash>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QAudioOutput;
+class QMediaPlayer;
 class QSoundEffect;
 
 namespace platform {
@@ -58,28 +61,46 @@ public:
     static AudioSystem* install(AudioSystem* system);
 };
 
+// The codes of the errors of domain "audio".
+enum AudioErrorCode { unreadableAudioFile = 1, unknownAudioFormat = 2 };
+
 // The length in seconds of an MP3 (MPEG audio layer III) or WAV file, read from its headers
 // without decoding it: players must know their duration the moment they exist.
 Result<double> audioFileDuration(const QString& path);
 
-// Qt Multimedia: one QMediaPlayer per file player, QSoundEffect for the named sounds, which
-// are read from the resources' "audio/system/<name>.wav". Without a sound output device
-// everything stays silent (play() answers false) and one line is logged. A named sound that is
-// missing or not audio stays silent too, with one line the first time it is asked for.
+// Qt Multimedia: one QMediaPlayer per file player. The named sounds come from the desktop's
+// freedesktop sound theme by the table of SystemSoundTheme (SystemSoundTheme.cpp: "Funk" plays
+// the theme's "complete", ...) and, where the theme has no usable file for one, from the
+// resources' "audio/system/<name>.wav"; a stand-in plays through QSoundEffect, a theme's file,
+// which may be compressed, through a QMediaPlayer. Without a sound output device everything
+// stays silent (play() answers false) and one line is logged. A named sound that is missing or
+// not audio stays silent too, with one line the first time it is asked for.
 class QtAudioSystem final : public AudioSystem {
 public:
+    // Named sounds from the theme in the desktop's data folders.
     QtAudioSystem();
+    // Named sounds from the theme under `soundThemeDirs` only; none for an empty list.
+    explicit QtAudioSystem(QStringList soundThemeDirs);
     ~QtAudioSystem() override;
 
     Result<std::shared_ptr<AudioPlayer>> createPlayer(const QString& path) override;
     void playSystemSound(const QString& name) override;
 
 private:
-    // The effects belong to the application object so that they never outlive it.
-    QHash<QString, QPointer<QSoundEffect>> effects_;
-    QStringList missingNames_;
-    QStringList checkedNames_;    // stand-ins read and found to be audio
-    QStringList unreadableNames_; // stand-ins that are there but are no audio
+    // What plays one named sound. Both belong to the application object so that they never
+    // outlive it.
+    struct Voice {
+        QPointer<QSoundEffect> effect; // a stand-in
+        QPointer<QMediaPlayer> player; // a theme's file
+        QPointer<QAudioOutput> output; // the player's
+    };
+
+    // A theme's file that the decoder refused makes way for the stand-in.
+    void themeSoundFailed(const QString& name, const QMediaPlayer* player, const QString& path,
+                          const QString& why);
+
+    SystemSoundTheme theme_;
+    QHash<QString, Voice> voices_;
 };
 
 // A player that plays nothing and remembers every call with the clock time it came at.

@@ -14,7 +14,7 @@ class FutbolOruAnimator;
 
 // Players as the recording double makes them (nothing sounds, every call is kept), and the
 // desktop's named sounds through the real Qt system as well, which reads their stand-ins from
-// the resources' "audio/system" folder.
+// the resources' "audio/system" folder (and nothing else).
 class RecordedPlayersQtNamedSounds final : public platform::AudioSystem {
 public:
     platform::Result<std::shared_ptr<platform::AudioPlayer>> createPlayer(const QString& path) override {
@@ -26,7 +26,8 @@ public:
     }
 
     platform::RecordingAudioSystem recording;
-    platform::QtAudioSystem qt;
+    // No desktop sound theme: the machine's would stand in for the damaged stand-ins.
+    platform::QtAudioSystem qt{QStringList{}};
 };
 
 // One evening of the program in one process and in virtual time, over a resources folder:

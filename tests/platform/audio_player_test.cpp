@@ -1,6 +1,6 @@
 // The audio layer against real files: durations read from headers, files that are not
-// audio, the bundled recordings through Qt's own decoder, and the Qt players on a machine
-// with or without a sound device.
+// audio, the bundled recordings through Qt's own decoder, the Qt players on a machine with
+// or without a sound device, and the named sounds from a sound theme or their stand-ins.
 #include "platform/AudioPlayer.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
@@ -268,4 +269,38 @@ TEST(QtAudio, UnknownSystemSoundsAreReportedOnceAndNeverLeaveTheSoundFolder) {
     EXPECT_EQ(p.log.lines(),
               (QStringList{QStringLiteral("[Audio] sonido del sistema no disponible: Nonexistent"),
                            QStringLiteral("[Audio] sonido del sistema no disponible: ../Escape")}));
+}
+
+TEST(QtAudio, NamedSoundsComeFromTheGivenSoundThemeBeforeTheStandIns) {
+    VirtualPlatform p;
+    QTemporaryDir root;
+    const QString stereo = root.filePath(QStringLiteral("theme/sounds/freedesktop/stereo/"));
+    ASSERT_TRUE(QDir().mkpath(stereo));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("res/audio/system"))));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // Funk has no stand-in but a theme file; Bottle's theme file is broken, its stand-in fine.
+    put(stereo + QStringLiteral("complete.oga"), wav(8000, 1, 16, {}, 800));
+    put(stereo + QStringLiteral("message-new-instant.oga"), QByteArray("not a sound\n").repeated(20));
+    put(root.filePath(QStringLiteral("res/audio/system/Bottle.wav")), wav(8000, 1, 16, {}, 800));
+    p.useResources(root.filePath(QStringLiteral("res")));
+
+    platform::QtAudioSystem themed{QStringList{root.filePath(QStringLiteral("theme"))}};
+    platform::QtAudioSystem withoutTheme{QStringList{}};
+    for (int i = 0; i < 2; ++i) {
+        for (const char* name : {"Funk", "Bottle"})
+            themed.playSystemSound(QLatin1String(name));
+        withoutTheme.playSystemSound(QStringLiteral("Funk"));
+    }
+    const QStringList said = p.log.lines().filter(QRegularExpression(QStringLiteral("^\\[Audio\\] sonido")));
+    EXPECT_EQ(said, (QStringList{
+                        QStringLiteral("[Audio] sonido del tema del escritorio ilegible para Bottle: ") +
+                            platform::themeSoundDuration(stereo + QStringLiteral("message-new-instant.oga"))
+                                .error()
+                                .description,
+                        QStringLiteral("[Audio] sonido del sistema no disponible: Funk"),
+                    }));
 }
