@@ -64,6 +64,7 @@ platform::Result<PlaybackMatch> MatchPlaybackEngine::loadMatch(const QString& fi
     if (!decoded)
         return decoded;
 
+    loadedFilePath = filePath;
     loadedMatch = decoded.value();
     MatchState& state = MatchState::shared();
     state.homeTeam = decoded->teams.home.toTeam();

@@ -44,6 +44,8 @@ public:
     platform::Published<std::optional<PlaybackEvent>> currentEvent;
     platform::Published<std::optional<PlaybackMatch>> loadedMatch;
     platform::Published<QList<PlaybackEvent>> appliedEvents;
+    // The file the loaded match was read from; empty until a load succeeds.
+    QString loadedFilePath;
 
     // Real seconds per match minute.
     double secondsPerMinute = 0.5;

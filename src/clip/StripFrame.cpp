@@ -1,0 +1,56 @@
+#include "clip/StripFrame.h"
+
+#include <QColor>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace stripframe {
+
+QImage compose(const QImage& scoreboard, const QImage& pitch) {
+    const int width = scoreboard.width() + pitch.width();
+    const int height = std::max(scoreboard.height(), pitch.height());
+    QImage strip(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QImage left = scoreboard;
+    QImage right = pitch;
+    left.setDevicePixelRatio(1);
+    right.setDevicePixelRatio(1);
+    if (!left.isNull())
+        painter.drawImage(QPoint(0, 0), left);
+    if (!right.isNull())
+        painter.drawImage(QPoint(scoreboard.width(), 0), right);
+    painter.end();
+    return strip.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage scaledUp(const QImage& image, int factor) {
+    factor = std::max(factor, 1);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    if (factor == 1)
+        return source;
+    QImage out(source.width() * factor, source.height() * factor, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* first = reinterpret_cast<QRgb*>(out.scanLine(y * factor));
+        for (int x = 0; x < source.width(); ++x)
+            std::fill_n(first + x * factor, factor, in[x]);
+        for (int repeat = 1; repeat < factor; ++repeat)
+            std::memcpy(out.scanLine(y * factor + repeat), first, size_t(out.bytesPerLine()));
+    }
+    return out;
+}
+
+QImage flattened(const QImage& image, const QColor& background) {
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(background);
+    QPainter painter(&out);
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    painter.drawImage(QPoint(0, 0), source);
+    return out;
+}
+
+} // namespace stripframe
