@@ -8,22 +8,22 @@
 namespace stripframe {
 
 QImage compose(const QImage& scoreboard, const QImage& pitch) {
-    const int width = scoreboard.width() + pitch.width();
-    const int height = std::max(scoreboard.height(), pitch.height());
-    QImage strip(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    // Copied pixel by pixel in straight colour: a trip through premultiplied colour would
+    // round the translucent edges differently from the items themselves.
+    const QImage left = scoreboard.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = pitch.convertToFormat(QImage::Format_ARGB32);
+    const int width = left.width() + right.width();
+    const int height = std::max(left.height(), right.height());
+    QImage strip(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    QImage left = scoreboard;
-    QImage right = pitch;
-    left.setDevicePixelRatio(1);
-    right.setDevicePixelRatio(1);
-    if (!left.isNull())
-        painter.drawImage(QPoint(0, 0), left);
-    if (!right.isNull())
-        painter.drawImage(QPoint(scoreboard.width(), 0), right);
-    painter.end();
-    return strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        if (y < left.height())
+            std::memcpy(out, left.constScanLine(y), size_t(left.width()) * sizeof(QRgb));
+        if (y < right.height())
+            std::memcpy(out + left.width(), right.constScanLine(y), size_t(right.width()) * sizeof(QRgb));
+    }
+    return strip;
 }
 
 QImage scaledUp(const QImage& image, int factor) {

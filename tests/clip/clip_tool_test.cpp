@@ -139,8 +139,10 @@ StripReference referenceRun(const std::vector<int>& frameIndices) {
                 continue;
             const int index = int(std::lround((p.loop.elapsed() - (reference.goalAt - lead)) * fps));
             if (std::find(frameIndices.begin(), frameIndices.end(), index) != frameIndices.end())
-                reference.items[index] = {animator->scoreboardItem()->image(),
-                                          animator->fieldItem()->image()};
+                // In straight (not premultiplied) colour, as image files keep it.
+                reference.items[index] = {
+                    animator->scoreboardItem()->image().convertToFormat(QImage::Format_ARGB32),
+                    animator->fieldItem()->image().convertToFormat(QImage::Format_ARGB32)};
             if (animator->goalModeRemaining() <= 0 && animator->goalSequenceRemaining() <= 0) {
                 reference.celebrationEnd = p.loop.elapsed();
                 break;
