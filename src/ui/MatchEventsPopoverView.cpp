@@ -17,6 +17,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -556,11 +558,45 @@ protected:
 // The applied events, one row each, newest first.
 class MatchEventsPopoverView::EventList : public QWidget {
 public:
-    EventList(QWidget* parent, const QList<EventRow>& rows) : QWidget(parent), rows_(rows) {}
+    EventList(QWidget* parent, const QList<EventRow>& rows, const QList<int>& goalNumbers,
+              std::function<void(int)> saveClip)
+        : QWidget(parent), rows_(rows), goalNumbers_(goalNumbers), saveClip_(std::move(saveClip)) {}
 
-    void rowsChanged() {
+    static constexpr int clipButtonWidth = 84;
+
+    // `clips`: whether goal rows offer "Guardar clip"; `busy` while one is being made.
+    void rowsChanged(bool clips, bool busy) {
         setFixedHeight(qMax(1, int(rows_.size()) * rowHeight));
+        // Buttons are kept and moved rather than made anew: a redraw every match minute must
+        // not take a button away from under a pressed mouse.
+        qsizetype used = 0;
+        for (qsizetype i = 0; clips && i < rows_.size() && i < goalNumbers_.size(); ++i) {
+            if (goalNumbers_[i] <= 0)
+                continue;
+            if (used == buttons_.size())
+                buttons_.append(makeButton());
+            QToolButton* button = buttons_[used++];
+            button->setProperty("goalNumber", goalNumbers_[i]);
+            button->setProperty("row", int(i));
+            button->setGeometry(int(width()) - sideInset - clipButtonWidth,
+                                int(i) * rowHeight + (rowHeight - 24) / 2, clipButtonWidth, 24);
+            button->setEnabled(!busy);
+            button->show();
+        }
+        for (qsizetype i = used; i < buttons_.size(); ++i) {
+            buttons_[i]->hide();
+            buttons_[i]->setProperty("row", -1);
+        }
+        clipsShown_ = clips;
         update();
+    }
+
+    QToolButton* buttonOfRow(qsizetype row) const {
+        for (QToolButton* button : buttons_) {
+            if (button->isVisibleTo(this) && button->property("row").toInt() == row)
+                return button;
+        }
+        return nullptr;
     }
 
 protected:
@@ -602,8 +638,10 @@ protected:
             p.drawText(QRectF(x, rowRect.top(), 28, rowHeight), Qt::AlignCenter, row.emoji);
             x += 28 + 6;
 
-            // Badge at the right; the text column takes what is left.
+            // Badge at the right (left of a goal's "Guardar clip"); the text column takes what is left.
             double right = w - sideInset;
+            if (clipsShown_ && i < goalNumbers_.size() && goalNumbers_[i] > 0)
+                right -= clipButtonWidth + 6;
             if (row.badgeCode) {
                 const double badgeWidth = badgeMetrics.horizontalAdvance(*row.badgeCode) + 10;
                 const double badgeHeight = badgeMetrics.height() + 4;
@@ -655,8 +693,29 @@ protected:
         }
     }
 
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QToolButton* button : buttons_)
+            button->move(width() - sideInset - clipButtonWidth, button->y());
+    }
+
 private:
+    QToolButton* makeButton() {
+        auto* button = new QToolButton(this);
+        button->setText(QStringLiteral("Guardar clip"));
+        button->setToolTip(QStringLiteral("Guarda este gol tal como lo mostró la barra, como animación"));
+        button->setFont(popover::textFont(10));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { saveClip_(button->property("goalNumber").toInt()); });
+        return button;
+    }
+
     const QList<EventRow>& rows_;
+    const QList<int>& goalNumbers_;
+    std::function<void(int)> saveClip_;
+    QList<QToolButton*> buttons_;
+    bool clipsShown_ = false;
 };
 
 class MatchEventsPopoverView::EmptyState : public QWidget {
@@ -695,11 +754,18 @@ MatchEventsPopoverView::MatchEventsPopoverView(QWidget* parent) : QWidget(parent
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new EventList(scroll_, rows_);
+    list_ = new EventList(scroll_, rows_, rowGoalNumbers_, [this](int goal) { saveClip(goal); });
     scroll_->setWidget(list_);
     layout->addWidget(scroll_, 1);
     empty_ = new EmptyState(this);
     layout->addWidget(empty_, 1);
+    clipStatus_ = new QLabel(this);
+    clipStatus_->setFont(popover::textFont(10));
+    clipStatus_->setWordWrap(true);
+    clipStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    clipStatus_->setContentsMargins(sideInset, 4, sideInset, 4);
+    clipStatus_->hide();
+    layout->addWidget(clipStatus_);
     layout->addWidget(popover::divider(this));
 
     auto* footer = new QHBoxLayout;
@@ -869,6 +935,11 @@ void MatchEventsPopoverView::refresh() {
     const QList<PlaybackEvent>& applied = MatchPlaybackEngine::shared().appliedEvents.value();
     rows_.clear();
     rows_.reserve(applied.size());
+    // Goals count in the order they were applied, which is the match's own order of goals.
+    int goalsBefore = 0;
+    for (const PlaybackEvent& event : applied)
+        goalsBefore += event.type == EventType::goal ? 1 : 0;
+    rowGoalNumbers_.clear();
     for (auto it = applied.crbegin(); it != applied.crend(); ++it) {
         const PlaybackEvent& event = *it;
         EventRow row;
@@ -886,6 +957,7 @@ void MatchEventsPopoverView::refresh() {
         }
         row.isLatest = rows_.isEmpty();
         rows_.append(row);
+        rowGoalNumbers_.append(event.type == EventType::goal ? goalsBefore-- : 0);
     }
 
     header_->setTeams(home, away);
@@ -896,7 +968,9 @@ void MatchEventsPopoverView::refresh() {
     header_->update();
 
     count_->setText(countText());
-    list_->rowsChanged();
+    const MatchPlaybackEngine& engine = MatchPlaybackEngine::shared();
+    list_->rowsChanged(engine.loadedMatch.value().has_value() && !engine.loadedFilePath.isEmpty(),
+                       savingClip());
     scroll_->setVisible(!rows_.isEmpty());
     empty_->setVisible(rows_.isEmpty());
 }
@@ -910,4 +984,84 @@ void MatchEventsPopoverView::togglePanel(std::unique_ptr<platform::Popover>& pan
     if (!panel)
         panel = std::make_unique<platform::Popover>(size, makeContent());
     panel->show(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
+}
+
+QString MatchEventsPopoverView::defaultClipProgram() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tribunex-clip");
+}
+
+QToolButton* MatchEventsPopoverView::clipButton(qsizetype row) const {
+    return list_->buttonOfRow(row);
+}
+
+QString MatchEventsPopoverView::clipStatusText() const {
+    return clipStatus_->isVisibleTo(this) ? clipStatus_->text() : QString();
+}
+
+bool MatchEventsPopoverView::savingClip() const {
+    return clipProcess_ != nullptr;
+}
+
+void MatchEventsPopoverView::saveClip(int goalNumber) {
+    if (clipProcess_ || goalNumber < 1)
+        return;
+    const QString document = MatchPlaybackEngine::shared().loadedFilePath;
+    if (document.isEmpty()) {
+        showClipStatus(QStringLiteral("No se pudo guardar el clip: no hay un partido grabado cargado."));
+        return;
+    }
+    // Its own process: filming a goal takes a second or two, the popover stays responsive.
+    clipProcess_ = new QProcess(this);
+    QProcess* process = clipProcess_;
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        clipFinished(status == QProcess::NormalExit && exitCode == 0,
+                     QString::fromUtf8(process->readAllStandardOutput()),
+                     QString::fromUtf8(process->readAllStandardError()));
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        // A program that never started sends no finished(); one that did, does.
+        if (error == QProcess::FailedToStart && clipProcess_ == process)
+            clipFinished(false, {}, QStringLiteral("no se encontró el programa ") + clipProgram_);
+    });
+    showClipStatus(QStringLiteral("Guardando el clip del gol…"));
+    process->start(clipProgram_, {document, QStringLiteral("--goal"), QString::number(goalNumber)});
+    list_->rowsChanged(true, true);
+}
+
+void MatchEventsPopoverView::clipFinished(bool ok, const QString& output, const QString& errors) {
+    if (clipProcess_) {
+        clipProcess_->disconnect(this);
+        clipProcess_->deleteLater();
+        clipProcess_ = nullptr;
+    }
+    static const QString saved = QStringLiteral("Clip guardado en ");
+    QString path;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(saved))
+            path = line.mid(saved.size()).trimmed();
+    }
+    if (ok && !path.isEmpty()) {
+        showClipStatus(saved + path);
+    } else {
+        // The program's last word is its reason; its name in front of it says nothing here.
+        QString reason;
+        for (const QString& line : errors.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                reason = line.trimmed();
+        }
+        static const QString programPrefix = QStringLiteral("tribunex-clip: ");
+        if (reason.startsWith(programPrefix))
+            reason = reason.mid(programPrefix.size());
+        if (reason.isEmpty())
+            reason = ok ? QStringLiteral("el programa no dijo dónde lo guardó.")
+                        : QStringLiteral("el programa falló.");
+        showClipStatus(QStringLiteral("No se pudo guardar el clip: ") + reason);
+    }
+    refresh();
+}
+
+void MatchEventsPopoverView::showClipStatus(const QString& text) {
+    clipStatus_->setText(text);
+    clipStatus_->setToolTip(text);
+    clipStatus_->show();
 }

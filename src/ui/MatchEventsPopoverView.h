@@ -20,6 +20,7 @@
 
 class QLabel;
 class QPainter;
+class QProcess;
 class QScrollArea;
 class QToolButton;
 
@@ -138,12 +139,28 @@ public:
     platform::Popover* calendarPanel() const { return calendarPanel_.get(); }
     platform::Popover* configPanel() const { return configPanel_.get(); }
 
+    // "Guardar clip" on the goal rows: films that goal of the loaded match with the clip
+    // program, in its own process, and says where the file went or why it failed.
+    // The button of that row of rows(), or null when the row is no goal (or no document is loaded).
+    QToolButton* clipButton(qsizetype row) const;
+    // The text under the list about the last clip ("Clip guardado en …"); empty before any.
+    QString clipStatusText() const;
+    bool savingClip() const;
+    // Starts the clip program for the `goalNumber`-th goal (1 = the first) of the loaded
+    // document; does nothing while a clip is being made.
+    void saveClip(int goalNumber);
+    // The clip program beside this program's binary; tests put a stand-in in its place.
+    static QString defaultClipProgram();
+    void setClipProgram(const QString& program) { clipProgram_ = program; }
+
 private:
     class Header;
     class EventList;
     class EmptyState;
 
     void refresh();
+    void clipFinished(bool ok, const QString& output, const QString& errors);
+    void showClipStatus(const QString& text);
     void togglePanel(std::unique_ptr<platform::Popover>& panel, QSize size, QToolButton* anchor,
                      const std::function<QWidget*()>& makeContent);
 
@@ -159,6 +176,11 @@ private:
     std::unique_ptr<platform::Popover> configPanel_;
 
     QList<EventRow> rows_;
+    // Parallel to rows_: the goal's number in the match for a goal row, 0 for any other row.
+    QList<int> rowGoalNumbers_;
+    QLabel* clipStatus_ = nullptr;
+    QProcess* clipProcess_ = nullptr;
+    QString clipProgram_ = defaultClipProgram();
     CoalescedRefresh refresher_{this, [this] {
                                     refresh();
                                 }};

@@ -68,9 +68,11 @@ esac
 # Written whole (through a temporary file): it decodes at once, at 4 × (110 + 104) by 4 × 22.
 info=$(webpmux -info "$clip") || fail "el clip no es un WebP válido"
 grep -q "Canvas size: 856 x 88" <<<"$info" || fail "el clip no mide 856 x 88: $info"
-frames=$(sed -n 's/^Number of frames: *//p' <<<"$info")
-[ "${frames:-0}" -ge 160 ] || fail "el clip tiene ${frames:-0} imágenes, se esperaban al menos 8 s a 20 por segundo"
-echo "clip de $frames imágenes, $(stat -c %s "$clip") bytes"
+# Pictures that do not change are folded into the previous one's time: the durations add up
+# to the clip's length, 3 s before the goal and at least 8 s of its scene and celebration.
+duration_ms=$(awk '$1 ~ /^[0-9]+:$/ { total += $7 } END { print total + 0 }' <<<"$info")
+[ "$duration_ms" -ge 11000 ] || fail "el clip dura $duration_ms ms, se esperaban al menos 11 s"
+echo "clip de $duration_ms ms, $(stat -c %s "$clip") bytes"
 
 # The popover says where the file went.
 sleep 0.5

@@ -237,3 +237,102 @@ TEST_F(MatchEventsPopoverTest, ARemoteShieldReplacesTheGenericOneWhenItLands) {
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in for the clip program: keeps its arguments and answers as told.
+QString clipStandIn(const QTemporaryDir& dir, const QString& name, const QString& body) {
+    const QString path = dir.filePath(name);
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(
+        ("#!/bin/sh\necho \"$@\" > \"" + dir.filePath(QStringLiteral("arguments")) + "\"\n" + body + "\n")
+            .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST_F(MatchEventsPopoverTest, goalRowsOfferGuardarClipAndTellWhereTheClipWent) {
+    MatchEventsPopoverView view;
+    playUntilMinute(10);
+    // Newest first: corner, yellow card, goal, kickoff.
+    ASSERT_EQ(view.rows().size(), 4);
+    for (qsizetype row : {0, 1, 3})
+        EXPECT_EQ(view.clipButton(row), nullptr) << "row " << row;
+    QToolButton* button = view.clipButton(2);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Guardar clip"));
+    EXPECT_TRUE(view.clipStatusText().isEmpty());
+
+    const struct Case {
+        const char* what;
+        QString body;
+        QString status;
+    } cases[] = {
+        {"saved", QStringLiteral("echo 'Clip guardado en /home/hincha/Imágenes/ESP_1-0_URU_min4.webp'"),
+         QStringLiteral("Clip guardado en /home/hincha/Imágenes/ESP_1-0_URU_min4.webp")},
+        {"failed with a reason", QStringLiteral("echo 'tribunex-clip: No existe el gol 1.' >&2; exit 1"),
+         QStringLiteral("No se pudo guardar el clip: No existe el gol 1.")},
+        {"success without a path", QStringLiteral("exit 0"),
+         QStringLiteral("No se pudo guardar el clip: el programa no dijo dónde lo guardó.")},
+        {"killed", QStringLiteral("kill -9 $$"),
+         QStringLiteral("No se pudo guardar el clip: el programa falló.")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        view.setClipProgram(clipStandIn(dir, QStringLiteral("clip%1.sh").arg(n++), c.body));
+        view.clipButton(2)->click();
+        EXPECT_TRUE(view.savingClip()) << c.what;
+        EXPECT_EQ(view.clipStatusText(), QStringLiteral("Guardando el clip del gol…")) << c.what;
+        EXPECT_FALSE(view.clipButton(2)->isEnabled()) << "one clip at a time";
+        ASSERT_TRUE(waitUntil([&] { return !view.savingClip(); }, 10000)) << c.what;
+        EXPECT_EQ(view.clipStatusText(), c.status) << c.what;
+        ASSERT_NE(view.clipButton(2), nullptr);
+        EXPECT_TRUE(view.clipButton(2)->isEnabled()) << c.what;
+        QFile arguments(dir.filePath(QStringLiteral("arguments")));
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(arguments.readAll()).trimmed(),
+                  dir.filePath(QStringLiteral("match.json")) + QStringLiteral(" --goal 1"))
+            << c.what;
+        arguments.remove();
+    }
+
+    view.setClipProgram(dir.filePath(QStringLiteral("not_installed")));
+    view.clipButton(2)->click();
+    ASSERT_TRUE(waitUntil([&] { return !view.savingClip(); }, 10000));
+    EXPECT_TRUE(
+        view.clipStatusText().startsWith(QStringLiteral("No se pudo guardar el clip: no se encontró")))
+        << view.clipStatusText().toStdString();
+}
+
+TEST_F(MatchEventsPopoverTest, theSecondGoalIsFilmedAsTheSecondAndNoButtonWithoutADocument) {
+    // Without a loaded document (the simulated match) no row offers a clip.
+    {
+        MatchEventsPopoverView view;
+        PlaybackEvent goal = eventAt(3, EventType::goal);
+        MatchPlaybackEngine::shared().appliedEvents = QList<PlaybackEvent>{goal};
+        p.runPending();
+        ASSERT_EQ(view.rows().size(), 1);
+        EXPECT_EQ(view.clipButton(0), nullptr);
+    }
+    MatchCoreTest::reset();
+    MatchEventsPopoverView view;
+    playUntilMinute(10);
+    PlaybackEvent second = eventAt(11, EventType::goal);
+    second.side = QStringLiteral("away");
+    QList<PlaybackEvent> applied = MatchPlaybackEngine::shared().appliedEvents.value();
+    applied.append(second);
+    MatchPlaybackEngine::shared().appliedEvents = applied;
+    p.runPending();
+    ASSERT_NE(view.clipButton(0), nullptr);
+    view.setClipProgram(clipStandIn(dir, QStringLiteral("clip.sh"), QStringLiteral("exit 1")));
+    view.clipButton(0)->click();
+    ASSERT_TRUE(waitUntil([&] { return !view.savingClip(); }, 10000));
+    QFile arguments(dir.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(arguments.readAll()).trimmed().endsWith(QStringLiteral("--goal 2")));
+}
