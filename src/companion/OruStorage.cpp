@@ -162,3 +162,27 @@ bool OruStorage::noticesEnabled() const {
 void OruStorage::setNoticesEnabled(bool enabled) {
     defaults().setBool(Key::noticesEnabled, enabled);
 }
+
+bool OruStorage::goalAlertsLive() const {
+    return defaults().boolValue(Key::goalAlertsLive).value_or(true);
+}
+
+void OruStorage::setGoalAlertsLive(bool enabled) {
+    defaults().setBool(Key::goalAlertsLive, enabled);
+}
+
+bool OruStorage::goalAlertsRecorded() const {
+    return defaults().boolValue(Key::goalAlertsRecorded).value_or(false);
+}
+
+void OruStorage::setGoalAlertsRecorded(bool enabled) {
+    defaults().setBool(Key::goalAlertsRecorded, enabled);
+}
+
+bool OruStorage::followFavoriteTeam() const {
+    return defaults().boolValue(Key::followFavoriteTeam).value_or(false);
+}
+
+void OruStorage::setFollowFavoriteTeam(bool enabled) {
+    defaults().setBool(Key::followFavoriteTeam, enabled);
+}

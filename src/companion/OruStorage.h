@@ -29,6 +29,9 @@ public:
         static inline const QString ambientSound = QStringLiteral("oru.ambientSound.v2");
         static inline const QString selectedMatch = QStringLiteral("oru.selectedMatch.v1");
         static inline const QString noticesEnabled = QStringLiteral("oru.noticesEnabled.v1");
+        static inline const QString goalAlertsLive = QStringLiteral("oru.goalAlertsLive.v1");
+        static inline const QString goalAlertsRecorded = QStringLiteral("oru.goalAlertsRecorded.v1");
+        static inline const QString followFavoriteTeam = QStringLiteral("oru.followFavoriteTeam.v1");
     };
 
     static inline const QString defaultSelectedMatchID = QStringLiteral("rm_vs_bayern_2026_05_28");
@@ -82,6 +85,17 @@ public:
     // turns it on: nothing of theirs is read without it.
     bool noticesEnabled() const;
     void setNoticesEnabled(bool enabled);
+
+    // A desktop notification for every goal: on for live matches, off for recorded ones,
+    // until the user says otherwise.
+    bool goalAlertsLive() const;
+    void setGoalAlertsLive(bool enabled);
+    bool goalAlertsRecorded() const;
+    void setGoalAlertsRecorded(bool enabled);
+
+    // Load the favourite team's fixture by itself as soon as it is live. Off by default.
+    bool followFavoriteTeam() const;
+    void setFollowFavoriteTeam(bool enabled);
 
 private:
     platform::DefaultsStore& defaults() const;

@@ -1,5 +1,6 @@
 #include "live/VelarionAdapter.h"
 
+#include "match/Team.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -79,6 +80,39 @@ QString capturedAtNow() {
 } // namespace
 
 namespace VelarionAdapter {
+
+QString catalogueCode(const QString& name) {
+    const QString shield = localShield(name);
+    if (shield != genericShield) {
+        for (const Team& team : Team::all())
+            if (team.shieldName == shield)
+                return team.code;
+        return {};
+    }
+    // National sides go by their name in the service's language or in ours.
+    static const QList<std::pair<QStringList, QString>> nations{
+        {{QStringLiteral("colombia")}, Team::colombia.code},
+        {{QStringLiteral("argentina")}, Team::argentina.code},
+        {{QStringLiteral("brazil"), QStringLiteral("brasil")}, Team::brasil.code},
+        {{QStringLiteral("uruguay")}, Team::uruguay.code},
+        {{QStringLiteral("mexico"), QStringLiteral("méxico")}, Team::mexico.code},
+        {{QStringLiteral("usa"), QStringLiteral("united states"), QStringLiteral("estados unidos")},
+         Team::usa.code},
+        {{QStringLiteral("spain"), QStringLiteral("españa"), QStringLiteral("espana")}, Team::espana.code},
+        {{QStringLiteral("germany"), QStringLiteral("alemania")}, Team::alemania.code},
+    };
+    const QString lower = name.trimmed().toLower();
+    for (const auto& [names, code] : nations)
+        if (names.contains(lower))
+            return code;
+    return {};
+}
+
+bool isFavouriteTeam(const QString& favouriteCode, const QString& code, const QString& name) {
+    if (favouriteCode.isEmpty())
+        return false;
+    return code == favouriteCode || catalogueCode(name) == favouriteCode;
+}
 
 TeamSpec makeTeam(const QString& name, const std::optional<QString>& remoteLogo, const QString& fallbackHex) {
     TeamSpec team;

@@ -49,6 +49,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     PreferencesView::applyNoticeSources(*brain_);
     brain_->start();
     step(QStringLiteral("brain"));
+    // Goals told to the desktop, and the favourite team's fixtures loaded as they start.
+    goalAlerts_ = std::make_unique<GoalAlerts>();
+    favouriteTeamFollower_ = std::make_unique<FavouriteTeamFollower>();
+    favouriteTeamFollower_->start();
 
     // 3. No Touch Bar on this desktop; were there one, its taps would open the popover.
     if (TouchBarController::isAvailable()) {

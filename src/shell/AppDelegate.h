@@ -2,6 +2,8 @@
 
 #include "companion/OruBrain.h"
 #include "platform/Published.h"
+#include "shell/FavouriteTeamFollower.h"
+#include "shell/GoalAlerts.h"
 
 #include <QImage>
 #include <QString>
@@ -66,6 +68,8 @@ private:
     std::unique_ptr<platform::Popover> popover_;
     std::unique_ptr<TouchBarController> touchBarController_;
     std::unique_ptr<FutbolOruAnimator> futbolAnimator_;
+    std::unique_ptr<GoalAlerts> goalAlerts_;
+    std::unique_ptr<FavouriteTeamFollower> favouriteTeamFollower_;
     std::shared_ptr<OruBrain> brain_;
     std::unique_ptr<QWidget> preferencesWindow_;
     platform::Subscription stateFollower_;

@@ -650,6 +650,15 @@ void PreferencesView::buildTeam() {
                 QStringLiteral("Cuando tu equipo meta gol, verás una celebración dorada. "
                                "Cuando lo gane el rival, un overlay sobrio."),
                 10, true, true));
+    followTeam_ = addSwitch(section, QStringLiteral("Seguir a mi equipo"));
+    followTeam_->setChecked(OruStorage::shared().followFavoriteTeam());
+    connect(followTeam_, &QAbstractButton::toggled, this,
+            [](bool on) { OruStorage::shared().setFollowFavoriteTeam(on); });
+    section->body->addWidget(
+        addText(section->plate,
+                QStringLiteral("Cuando tu equipo juegue en vivo, su partido se carga solo "
+                               "en el marcador."),
+                10, true, true));
 }
 
 void PreferencesView::buildNotices() {
@@ -657,6 +666,14 @@ void PreferencesView::buildNotices() {
     notices_ = addSwitch(section, QStringLiteral("Avisos de calendario y tareas"));
     notices_->setChecked(OruStorage::shared().noticesEnabled());
     connect(notices_, &QAbstractButton::toggled, this, [this](bool on) { setNoticesEnabled(on); });
+    goalAlertsLive_ = addSwitch(section, QStringLiteral("Avisos de gol en partidos en vivo"));
+    goalAlertsLive_->setChecked(OruStorage::shared().goalAlertsLive());
+    connect(goalAlertsLive_, &QAbstractButton::toggled, this,
+            [](bool on) { OruStorage::shared().setGoalAlertsLive(on); });
+    goalAlertsRecorded_ = addSwitch(section, QStringLiteral("Avisos de gol en partidos grabados"));
+    goalAlertsRecorded_->setChecked(OruStorage::shared().goalAlertsRecorded());
+    connect(goalAlertsRecorded_, &QAbstractButton::toggled, this,
+            [](bool on) { OruStorage::shared().setGoalAlertsRecorded(on); });
 }
 
 void PreferencesView::buildSystem() {

@@ -196,6 +196,9 @@ private:
     QAbstractButton* stopLive_ = nullptr;
     QComboBox* team_ = nullptr;
     Switch* notices_ = nullptr;
+    Switch* goalAlertsLive_ = nullptr;
+    Switch* goalAlertsRecorded_ = nullptr;
+    Switch* followTeam_ = nullptr;
     Switch* openAtLogin_ = nullptr;
     QLabel* openAtLoginProblem_ = nullptr;
 

@@ -5,11 +5,13 @@ VirtualPlatform::VirtualPlatform(double start)
       previousLoop_(platform::RunLoop::install(&loop)),
       previousRandom_(platform::RandomSource::install(&random)),
       previousDefaults_(platform::DefaultsStore::install(&defaults)),
-      previousResources_(platform::Resources::install(nullptr)) {
+      previousResources_(platform::Resources::install(nullptr)),
+      previousNotifier_(platform::DesktopNotifier::install(&notifications)) {
     platform::Resources::install(previousResources_);
 }
 
 VirtualPlatform::~VirtualPlatform() {
+    platform::DesktopNotifier::install(previousNotifier_);
     platform::Resources::install(previousResources_);
     platform::DefaultsStore::install(previousDefaults_);
     platform::RandomSource::install(previousRandom_);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -33,6 +34,8 @@ public:
     platform::ScriptedRandom random;
     platform::MemoryDefaultsStore defaults;
     platform::LogCapture log;
+    // Nothing reaches the desktop of the machine running the tests.
+    platform::RecordingDesktopNotifier notifications;
 
 private:
     platform::Clock* previousClock_;
@@ -40,5 +43,6 @@ private:
     platform::RandomSource* previousRandom_;
     platform::DefaultsStore* previousDefaults_;
     platform::Resources* previousResources_;
+    platform::DesktopNotifier* previousNotifier_;
     std::unique_ptr<platform::Resources> resources_;
 };
