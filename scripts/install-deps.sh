@@ -17,6 +17,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick procps
   dpkg-dev file desktop-file-utils appstream  # the Debian package and its checks
   sound-theme-freedesktop
+  dbus-daemon dbus-session-bus-common  # a private session bus for the goal-alert tests
   clang libfuzzer-14-dev  # tools/fuzz.sh
 )
 
