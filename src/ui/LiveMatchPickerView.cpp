@@ -8,6 +8,7 @@
 #include "ui/HexColor.h"
 #include "ui/MatchEventsPopoverView.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -79,10 +80,12 @@ void drawShield(QPainter& p, const std::optional<QImage>& image, const QRectF& s
 
 // ---- FixtureRow ---------------------------------------------------------------------------
 
-FixtureRow::FixtureRow(FixtureSummary fixture, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), fixture_(std::move(fixture)) {
+FixtureRow::FixtureRow(FixtureSummary fixture, std::function<void()> onTap, QWidget* parent, bool today)
+    : QAbstractButton(parent), fixture_(std::move(fixture)), today_(today) {
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    // A fixture of today not under way can be read, not loaded.
+    setEnabled(!today_ || isUnderWay(fixture_));
+    setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QFontMetricsF names(popover::textFont(11, QFont::DemiBold));
@@ -107,7 +110,43 @@ QString FixtureRow::statusText(const FixtureSummary& fixture) {
            fixture.leagueName.value_or(QString());
 }
 
+bool FixtureRow::isUnderWay(const FixtureSummary& fixture) {
+    static const QStringList playing{QStringLiteral("1H"),   QStringLiteral("HT"), QStringLiteral("2H"),
+                                     QStringLiteral("ET"),   QStringLiteral("BT"), QStringLiteral("P"),
+                                     QStringLiteral("LIVE"), QStringLiteral("INT")};
+    return fixture.statusShort && playing.contains(*fixture.statusShort);
+}
+
+QString FixtureRow::todayStatusText(const FixtureSummary& fixture) {
+    QStringList parts;
+    if (fixture.kickoffUtc) {
+        const QDateTime kickoff = QDateTime::fromString(*fixture.kickoffUtc, Qt::ISODate);
+        if (kickoff.isValid())
+            parts << kickoff.toLocalTime().toString(QStringLiteral("HH:mm"));
+    }
+    const QString status = fixture.statusShort.value_or(QString());
+    if (status == QLatin1String("NS") || status == QLatin1String("TBD") || status.isEmpty())
+        parts << QStringLiteral("Por jugar");
+    else if (status == QLatin1String("HT"))
+        parts << QStringLiteral("Descanso");
+    else if (status == QLatin1String("FT") || status == QLatin1String("AET") ||
+             status == QLatin1String("PEN"))
+        parts << QStringLiteral("Final");
+    else if (isUnderWay(fixture))
+        parts << QString::number(fixture.statusElapsed.value_or(0)) + QLatin1Char('\'');
+    else
+        parts << fixture.statusLong.value_or(status);
+    if (fixture.leagueName && !fixture.leagueName->isEmpty())
+        parts << *fixture.leagueName;
+    return parts.join(QStringLiteral(" · "));
+}
+
 QStringList FixtureRow::texts() const {
+    if (today_) {
+        const bool notStarted = !isUnderWay(fixture_) && !fixture_.goalsHome && !fixture_.goalsAway;
+        return {fixture_.homeName, notStarted ? QStringLiteral("vs") : scoreText(fixture_), fixture_.awayName,
+                todayStatusText(fixture_)};
+    }
     return {fixture_.homeName, scoreText(fixture_), fixture_.awayName, statusText(fixture_)};
 }
 
@@ -154,7 +193,8 @@ void FixtureRow::paintEvent(QPaintEvent*) {
     const double baseline = top + std::max(nameMetrics.ascent(), scoreMetrics.ascent());
 
     // Names keep one line each: when both do not fit beside the score, the longer one gives way first.
-    const QString score = scoreText(fixture_);
+    const QStringList shown = texts();
+    const QString score = shown.at(1);
     const double gap = 6;
     const double scoreWidth = scoreMetrics.horizontalAdvance(score);
     const double forNames = std::max(0.0, available - scoreWidth - 2 * gap);
@@ -184,14 +224,13 @@ void FixtureRow::paintEvent(QPaintEvent*) {
     const double statusTop = top + lineOneHeight + 2;
     const double statusMid = statusTop + statusMetrics.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(liveRed);
+    p.setBrush(!today_ || isUnderWay(fixture_) ? liveRed : placeholderGrey());
     p.drawEllipse(QRectF(left, statusMid - 2.5, 5, 5));
     p.setPen(popover::secondaryColor(*this));
     p.setFont(statusFont);
     const double statusLeft = left + 5 + 4;
-    p.drawText(
-        QPointF(statusLeft, statusTop + statusMetrics.ascent()),
-        statusMetrics.elidedText(statusText(fixture_), Qt::ElideRight, available - (statusLeft - left)));
+    p.drawText(QPointF(statusLeft, statusTop + statusMetrics.ascent()),
+               statusMetrics.elidedText(shown.at(3), Qt::ElideRight, available - (statusLeft - left)));
 }
 
 // ---- LiveMatchPickerView ------------------------------------------------------------------
@@ -201,6 +240,8 @@ const QString LiveMatchPickerView::loadingText = QStringLiteral("Cargando del ZU
 const QString LiveMatchPickerView::quotaExhaustedMessage =
     QStringLiteral("🚫 Cuota diaria de API agotada. Mañana se resetea.");
 const QString LiveMatchPickerView::emptyText = QStringLiteral("No hay partidos en vivo ahora.");
+const QString LiveMatchPickerView::todayTitle = QStringLiteral("Partidos de hoy");
+const QString LiveMatchPickerView::todayEmptyText = QStringLiteral("No hay partidos hoy.");
 
 // An indeterminate progress indicator: twelve spokes, the brightest one going round.
 class LiveMatchPickerView::Spinner final : public QWidget {
@@ -250,10 +291,26 @@ LiveMatchPickerView::LiveMatchPickerView(std::function<void()> dismiss, QWidget*
     header->setContentsMargins(12, 8, 12, 8);
     header->setSpacing(6);
     header->addWidget(new Dot(8, liveRed, this));
-    auto* titleLabel = new QLabel(title, this);
-    titleLabel->setFont(popover::textFont(13, QFont::DemiBold));
-    header->addWidget(titleLabel);
+    titleLabel_ = new QLabel(title, this);
+    titleLabel_->setFont(popover::textFont(13, QFont::DemiBold));
+    header->addWidget(titleLabel_);
     header->addStretch(1);
+    // The two lists, as two small toggles.
+    auto makeTab = [this](const QString& text, Tab tab) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setFont(popover::textFont(10));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QToolButton::clicked, this, [this, tab] { setTab(tab); });
+        return button;
+    };
+    liveTab_ = makeTab(QStringLiteral("En vivo"), Tab::live);
+    todayTab_ = makeTab(QStringLiteral("Hoy"), Tab::today);
+    liveTab_->setChecked(true);
+    header->addWidget(liveTab_);
+    header->addWidget(todayTab_);
     refreshButton_ = new QToolButton(this);
     refreshButton_->setAutoRaise(true);
     refreshButton_->setIcon(popover::symbolIcon(popover::Symbol::arrowClockwise, 14, secondary));
@@ -349,14 +406,31 @@ void LiveMatchPickerView::showEvent(QShowEvent* event) {
         reload();
 }
 
+void LiveMatchPickerView::setTab(Tab tab) {
+    liveTab_->setChecked(tab == Tab::live);
+    todayTab_->setChecked(tab == Tab::today);
+    if (tab == tab_)
+        return;
+    tab_ = tab;
+    titleLabel_->setText(tab == Tab::live ? title : todayTitle);
+    emptyLabel_->setText(tab == Tab::live ? emptyText : todayEmptyText);
+    fixtures_.clear();
+    reload();
+}
+
+QAbstractButton* LiveMatchPickerView::tabButton(Tab tab) const {
+    return tab == Tab::live ? liveTab_ : todayTab_;
+}
+
 void LiveMatchPickerView::reload() {
     loading_ = true;
     errorMessage_.reset();
     refresh();
-    // A panel closed before the reply comes ignores it.
+    // A panel closed before the reply comes ignores it, and so does a panel on another tab since.
     QPointer<LiveMatchPickerView> self(this);
-    VelarionClient::shared().liveFixtures([self](VelarionResult<FixturesListResponse> list) {
-        if (!self)
+    const quint64 round = ++reloadRound_;
+    auto onList = [self, round](VelarionResult<FixturesListResponse> list) {
+        if (!self || self->reloadRound_ != round)
             return;
         if (!list) {
             const VelarionError& error = list.error();
@@ -369,15 +443,19 @@ void LiveMatchPickerView::reload() {
         }
         self->fixtures_ = std::move(list).value().fixtures;
         self->refresh();
-        VelarionClient::shared().quota([self](VelarionResult<QuotaResponse> quota) {
-            if (!self)
+        VelarionClient::shared().quota([self, round](VelarionResult<QuotaResponse> quota) {
+            if (!self || self->reloadRound_ != round)
                 return;
             // A quota that cannot be read is simply not shown.
             self->quota_ = quota ? std::optional<QuotaResponse>(quota.value()) : std::nullopt;
             self->loading_ = false;
             self->refresh();
         });
-    });
+    };
+    if (tab_ == Tab::live)
+        VelarionClient::shared().liveFixtures(onList);
+    else
+        VelarionClient::shared().todayFixtures(onList);
 }
 
 void LiveMatchPickerView::load(const FixtureSummary& fixture) {
@@ -453,7 +531,7 @@ void LiveMatchPickerView::refresh() {
     } else {
         stack_->setCurrentWidget(listPage_);
     }
-    if (rowsShown_ != fixtures_)
+    if (rowsShown_ != fixtures_ || rowsTab_ != tab_)
         rebuildRows();
 
     if (quota_) {
@@ -481,10 +559,11 @@ void LiveMatchPickerView::rebuildRows() {
     for (qsizetype i = 0; i < fixtures_.size(); ++i) {
         const FixtureSummary& fixture = fixtures_.at(i);
         auto* row = new FixtureRow(
-            fixture, [this, fixture] { load(fixture); }, listBody_);
+            fixture, [this, fixture] { load(fixture); }, listBody_, tab_ == Tab::today);
         listLayout_->insertWidget(int(2 * i), row);
         listLayout_->insertWidget(int(2 * i + 1), popover::divider(listBody_, FixtureRow::sideInset));
         rows_.append(row);
     }
     rowsShown_ = fixtures_;
+    rowsTab_ = tab_;
 }

@@ -23,7 +23,10 @@ class QVBoxLayout;
 // names around the score, the minute and league below, and the away shield.
 class FixtureRow : public QAbstractButton {
 public:
-    FixtureRow(FixtureSummary fixture, std::function<void()> onTap, QWidget* parent = nullptr);
+    // `today`: a row of the day's list, which shows the kick-off in local time and the state of
+    // play, and takes a click only while the fixture is under way.
+    FixtureRow(FixtureSummary fixture, std::function<void()> onTap, QWidget* parent = nullptr,
+               bool today = false);
 
     const FixtureSummary& fixture() const { return fixture_; }
 
@@ -31,6 +34,11 @@ public:
     static QString scoreText(const FixtureSummary& fixture);
     // "67' · Premier League"; a missing minute reads 0, a missing league leaves nothing after the dot.
     static QString statusText(const FixtureSummary& fixture);
+    // "21:00 · 67' · Premier League": the kick-off in the user's local time, the state of play
+    // ("Por jugar", the minute, "Descanso", "Final") and the league.
+    static QString todayStatusText(const FixtureSummary& fixture);
+    // Whether the fixture is being played: it can be followed live.
+    static bool isUnderWay(const FixtureSummary& fixture);
     // Home name, score, away name, status: the texts the row draws, in reading order.
     QStringList texts() const;
 
@@ -50,6 +58,7 @@ protected:
 
 private:
     FixtureSummary fixture_;
+    bool today_ = false;
 };
 
 // The panel in which the user picks one of the fixtures the data service covers right now:
@@ -62,11 +71,15 @@ public:
 
     // What fills the middle of the panel, tested in this order.
     enum class Content { loading, message, empty, list };
+    // Its two lists: the fixtures in play, and all of today's.
+    enum class Tab { live, today };
 
     static const QString title;
     static const QString loadingText;
     static const QString quotaExhaustedMessage;
     static const QString emptyText;
+    static const QString todayTitle;
+    static const QString todayEmptyText;
 
     // `dismiss` closes the panel; the presenter gives it.
     explicit LiveMatchPickerView(std::function<void()> dismiss, QWidget* parent = nullptr);
@@ -74,8 +87,12 @@ public:
 
     QSize sizeHint() const override { return contentSize; }
 
-    // Refreshes the list and then the quota from the service.
+    // Refreshes the list of the tab shown and then the quota from the service.
     void reload();
+    // Shows the other list (and reloads it).
+    void setTab(Tab tab);
+    Tab tab() const { return tab_; }
+    QAbstractButton* tabButton(Tab tab) const;
     // Loads the fixture live and closes the panel, or shows why it could not.
     void load(const FixtureSummary& fixture);
 
@@ -106,6 +123,12 @@ private:
     void rebuildRows();
 
     std::function<void()> dismiss_;
+    Tab tab_ = Tab::live;
+    // Moves on with every reload: a reply to an earlier one (another tab's) is dropped.
+    quint64 reloadRound_ = 0;
+    QLabel* titleLabel_ = nullptr;
+    QToolButton* liveTab_ = nullptr;
+    QToolButton* todayTab_ = nullptr;
 
     QList<FixtureSummary> fixtures_;
     bool loading_ = false;
@@ -125,6 +148,7 @@ private:
     QVBoxLayout* listLayout_ = nullptr;
     QList<FixtureRow*> rows_;
     QList<FixtureSummary> rowsShown_;
+    Tab rowsTab_ = Tab::live;
     QWidget* quotaSymbol_ = nullptr;
     QLabel* quotaLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;

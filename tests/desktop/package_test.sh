@@ -46,7 +46,7 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "falta el icono de ${size}x${size}"
 done
 # Only the program goes on the user's path: no test, benchmark or tool of the build.
-[ "$(ls "$root/usr/bin")" = "tribunex" ] || fail "usr/bin trae más que tribunex: $(ls "$root/usr/bin" | tr '\n' ' ')"
+[ "$(ls "$root/usr/bin" | tr '\n' ' ')" = "tribunex tribunex-clip " ] || fail "usr/bin no trae solo tribunex y tribunex-clip: $(ls "$root/usr/bin" | tr '\n' ' ')"
 desktop-file-validate "$root/usr/share/applications/vandoro.tribunex.desktop" || fail "la entrada de escritorio no es válida"
 # The id has two labels, which the validator only notes for newer ids; it is the settings folder's too.
 appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$root/usr/share/metainfo/vandoro.tribunex.metainfo.xml" ||

@@ -283,3 +283,53 @@ TEST_F(LiveMatchPickerTest, RowsDrawAGreyPlaceholderUntilTheirBadgeLandsThenRedr
 }
 
 } // namespace
+
+// The second tab: today's fixtures, each with its kick-off in the user's local time and its state
+// of play; only the ones under way can be loaded, as in the live list.
+TEST_F(LiveMatchPickerTest, TheTodayTabListsTheDaysFixturesInLocalTimeAndLoadsTheOnesUnderWay) {
+    const QByteArray previousZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const QString todayPath = QStringLiteral("/api/fixtures/today");
+    serve(todayPath, 200,
+          liveList({QStringLiteral(R"({"fixture_id": 201, "kickoff_utc": "2026-05-28T16:00:00Z",
+                                        "status_short": "FT", "goals_home": 3, "goals_away": 1,
+                                        "league_name": "LaLiga", "home_id": 1, "home_name": "Sevilla",
+                                        "away_id": 2, "away_name": "Betis"})"),
+                    QStringLiteral(R"({"fixture_id": 101, "kickoff_utc": "2026-05-28T18:00:00Z",
+                                        "status_short": "2H", "status_elapsed": 67, "goals_home": 2,
+                                        "goals_away": 1, "league_name": "Premier League", "home_id": 42,
+                                        "home_name": "Arsenal", "away_id": 49, "away_name": "Chelsea"})"),
+                    QStringLiteral(R"({"fixture_id": 203, "kickoff_utc": "2026-05-28T19:00:00Z",
+                                        "status_short": "NS", "league_name": "Serie A", "home_id": 5,
+                                        "home_name": "Milan", "away_id": 6, "away_name": "Inter"})")}));
+    serve(QStringLiteral("/api/fixtures/101"), 200,
+          detail(101, QStringLiteral("Arsenal"), QStringLiteral("Chelsea")));
+    const auto view = openPicker();
+    EXPECT_EQ(view->tab(), LiveMatchPickerView::Tab::live);
+
+    QTest::mouseClick(view->tabButton(LiveMatchPickerView::Tab::today), Qt::LeftButton);
+    EXPECT_EQ(view->tab(), LiveMatchPickerView::Tab::today);
+    ASSERT_TRUE(settle([&] { return !view->loading(); }));
+    EXPECT_EQ(server.requestCount(todayPath), 1);
+    EXPECT_EQ(rowTexts(*view), (QList<QStringList>{
+                                   {"Sevilla", "3 - 1", "Betis", "18:00 · Final · LaLiga"},
+                                   {"Arsenal", "2 - 1", "Chelsea", "20:00 · 67' · Premier League"},
+                                   {"Milan", "vs", "Inter", "21:00 · Por jugar · Serie A"},
+                               }));
+    EXPECT_EQ(view->countText(), QStringLiteral("3 partidos"));
+
+    // A finished fixture and one to come take no click; the one under way loads live.
+    QTest::mouseClick(view->rows().at(0), Qt::LeftButton);
+    QTest::mouseClick(view->rows().at(2), Qt::LeftButton);
+    EXPECT_FALSE(waitUntil([&] { return VelarionLiveLoader::shared().polledFixtureId().has_value(); }, 300));
+    QTest::mouseClick(view->rows().at(1), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return dismissals > 0; }));
+    EXPECT_EQ(VelarionLiveLoader::shared().polledFixtureId(), 101);
+
+    if (previousZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previousZone);
+    tzset();
+}
