@@ -567,6 +567,17 @@ public:
     // `clips`: whether goal rows offer "Guardar clip"; `busy` while one is being made.
     void rowsChanged(bool clips, bool busy) {
         setFixedHeight(qMax(1, int(rows_.size()) * rowHeight));
+        clips_ = clips;
+        busy_ = busy;
+        // Nobody can press a button that is not shown: a closed list keeps none, so that a
+        // program left running all day holds the same widgets whatever the matches' goals.
+        if (!isVisible()) {
+            qDeleteAll(buttons_);
+            buttons_.clear();
+            clipsShown_ = clips;
+            update();
+            return;
+        }
         // Buttons are kept and moved rather than made anew: a redraw every match minute must
         // not take a button away from under a pressed mouse.
         qsizetype used = 0;
@@ -699,6 +710,11 @@ protected:
             button->move(width() - sideInset - clipButtonWidth, button->y());
     }
 
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        rowsChanged(clips_, busy_);
+    }
+
 private:
     QToolButton* makeButton() {
         auto* button = new QToolButton(this);
@@ -716,6 +732,8 @@ private:
     std::function<void(int)> saveClip_;
     QList<QToolButton*> buttons_;
     bool clipsShown_ = false;
+    bool clips_ = false;
+    bool busy_ = false;
 };
 
 class MatchEventsPopoverView::EmptyState : public QWidget {

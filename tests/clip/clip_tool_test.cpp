@@ -213,7 +213,10 @@ TEST_F(ClipToolTest, WebpOfTheFirstGoalShowsTheStripFrameByFrameFromThreeSeconds
     for (int index : compared) {
         ASSERT_LT(index, expectedFrames);
         ASSERT_TRUE(reference.items.count(index)) << "frame " << index;
-        const auto& items = reference.items.at(index);
+        // In straight colour, as the clip keeps them, whatever format the items' images are in.
+        const std::pair<QImage, QImage> items{
+            reference.items.at(index).first.convertToFormat(QImage::Format_ARGB32),
+            reference.items.at(index).second.convertToFormat(QImage::Format_ARGB32)};
         ASSERT_EQ(items.first.size(), QSize(110, 22));
         ASSERT_EQ(items.second.size(), QSize(104, 22));
         const QImage& frame = shownAt(index);

@@ -73,7 +73,10 @@ until [ -f "$entry" ]; do
 done
 grep -qx "Exec=$(readlink -f "$tribunex")" "$entry" || fail "la entrada de inicio no arranca $tribunex: $(grep Exec "$entry")"
 echo "entrada de inicio de sesión escrita: $entry"
-xdotool mousemove $((wx + 367)) $((wy + 118)) click 1
+# Two steps back up, to the football section.
+xdotool mousemove $((wx + 200)) $((wy + 300)) click 4 click 4
+sleep 0.3
+xdotool mousemove $((wx + 367)) $((wy + 114)) click 1
 strip_w=$((oru_w + 104 + 110))
 strip=$(wait_for_window "${strip_w}x${strip_h}" 10) || fail "el modo fútbol no puso el marcador y el campo junto a Oru"
 echo "franja con Oru, campo y marcador en ($strip)"

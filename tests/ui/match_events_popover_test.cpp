@@ -258,6 +258,7 @@ QString clipStandIn(const QTemporaryDir& dir, const QString& name, const QString
 
 TEST_F(MatchEventsPopoverTest, goalRowsOfferGuardarClipAndTellWhereTheClipWent) {
     MatchEventsPopoverView view;
+    view.show();
     playUntilMinute(10);
     // Newest first: corner, yellow card, goal, kickoff.
     ASSERT_EQ(view.rows().size(), 4);
@@ -321,6 +322,7 @@ TEST_F(MatchEventsPopoverTest, theSecondGoalIsFilmedAsTheSecondAndNoButtonWithou
     }
     MatchCoreTest::reset();
     MatchEventsPopoverView view;
+    view.show();
     playUntilMinute(10);
     PlaybackEvent second = eventAt(11, EventType::goal);
     second.side = QStringLiteral("away");
