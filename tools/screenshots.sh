@@ -86,8 +86,12 @@ config=$(wait_for_window 260x280 10) || fail "la configuración rápida no se ab
 shot 260x280 config_popover
 read -r cx cy <<<"$config"
 xdotool mousemove $((cx + 100)) $((cy + 143)) click 1
-wait_for_window 360x420 10 >/dev/null || fail "el selector de partidos en vivo no se abrió"
+picker=$(wait_for_window 360x420 10) || fail "el selector de partidos en vivo no se abrió"
 sleep 2 # the live list and the quota arrive from the data service
 shot 360x420 live_picker
+read -r px py <<<"$picker"
+xdotool mousemove $((px + 307)) $((py + 18)) click 1
+sleep 1.5
+shot 360x420 today_fixtures
 xsession_quit
 echo "ok: capturas en docs/screenshots"
