@@ -11,6 +11,7 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libical-dev
+  libsqlite3-dev  # the data service's fixture cache
   libwebp-dev webp libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev  # tribunex-clip
   fonts-dejavu-core fonts-noto-color-emoji
   libxcb-cursor0 libxcb1-dev
