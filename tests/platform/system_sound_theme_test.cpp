@@ -74,9 +74,10 @@ private:
 
 // ---- Ogg streams as encoders write them (checksums left at zero: they are not read) ----
 
+// `bytes` little-endian bytes of `value`; past its eight, zeros.
 void appendLE(QByteArray& out, quint64 value, int bytes) {
     for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
+        out.append(char(i < 8 ? (value >> (8 * i)) & 0xFF : 0));
 }
 
 constexpr quint8 firstPage = 0x02;
