@@ -10,22 +10,12 @@
 #include "shell/FavouriteTeamFollower.h"
 #include "support/VirtualPlatform.h"
 #include "support/WaitUntil.h"
+#include "support/ZuvKickoff.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr qint64 psgArsenal = 1544371;
-
-double nextKickoff(qint64 fixtureId, double from) {
-    const QList<ZuvCatalogueEntry>& entries = ZuvCatalogue::entries();
-    const int n = int(entries.size());
-    for (qint64 slot = ZuvSchedule::slotAt(from) + 1;; ++slot) {
-        if (entries[ZuvSchedule::showingOfSlot(slot, n).entryIndex].fixtureId == fixtureId)
-            return double(ZuvSchedule::showingOfSlot(slot, n).kickoff());
-    }
-}
 
 // The service as it answers at `now` (its clock held there), on `port` (0: a free one).
 struct HeldService {

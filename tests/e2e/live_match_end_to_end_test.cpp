@@ -17,6 +17,7 @@
 #include "support/QtPrinters.h"
 #include "support/VirtualPlatform.h"
 #include "support/WaitUntil.h"
+#include "support/ZuvKickoff.h"
 
 #include <QTemporaryDir>
 #include <any>
@@ -27,18 +28,6 @@ namespace {
 using EventType = PlaybackEvent::EventType;
 using FirstResult = platform::Result<std::optional<VelarionLiveLoader::FirstLiveMatch>, LiveLoadError>;
 using LoadResult = platform::Result<std::monostate, LiveLoadError>;
-
-constexpr qint64 psgArsenal = 1544371;
-
-// The kick-off of the first showing of `fixtureId` at or after `from`.
-double nextKickoff(qint64 fixtureId, double from) {
-    const QList<ZuvCatalogueEntry>& entries = ZuvCatalogue::entries();
-    const int n = int(entries.size());
-    for (qint64 slot = ZuvSchedule::slotAt(from) + 1;; ++slot) {
-        if (entries[ZuvSchedule::showingOfSlot(slot, n).entryIndex].fixtureId == fixtureId)
-            return double(ZuvSchedule::showingOfSlot(slot, n).kickoff());
-    }
-}
 
 // Moves virtual time in steps, letting replies of the real server in between, until `done`.
 bool advanceUntil(VirtualPlatform& p, const std::function<bool()>& done, double limitSeconds) {

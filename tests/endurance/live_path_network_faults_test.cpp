@@ -8,20 +8,9 @@
 #include "match/MatchLibrary.h"
 #include "service/ZuvCatalogue.h"
 #include "service/ZuvSchedule.h"
+#include "support/ZuvKickoff.h"
 
 namespace {
-
-constexpr qint64 psgArsenal = 1544371;
-
-// The kick-off of the first showing of `fixtureId` at or after `from`.
-double nextKickoff(qint64 fixtureId, double from) {
-    const QList<ZuvCatalogueEntry>& entries = ZuvCatalogue::entries();
-    const int n = int(entries.size());
-    for (qint64 slot = ZuvSchedule::slotAt(from) + 1;; ++slot) {
-        if (entries[ZuvSchedule::showingOfSlot(slot, n).entryIndex].fixtureId == fixtureId)
-            return double(ZuvSchedule::showingOfSlot(slot, n).kickoff());
-    }
-}
 
 std::unique_ptr<ZuvService> startService(double now, quint16 port, RequestTally& tally) {
     ZuvService::Options options;
