@@ -73,14 +73,18 @@ void FavouriteTeamFollower::pick(const FixturesListResponse& list, const QString
         const QString title = fixture.homeName + QStringLiteral(" vs ") + fixture.awayName;
         logLine(QStringLiteral("Tu equipo juega: cargando ") + title);
         std::weak_ptr<FavouriteTeamFollower*> weak = self_;
+        loading_ = true;
         VelarionLiveLoader::shared().loadFixture(
             fixture.fixtureId, [weak, title, id = fixture.fixtureId](auto result) {
+                auto self = weak.lock();
+                if (self)
+                    (*self)->loading_ = false;
                 if (result)
                     return;
                 logLine(QStringLiteral("No se pudo cargar ") + title + QStringLiteral(": ") +
                         result.error().description());
                 // Worth another try at the next look.
-                if (auto self = weak.lock())
+                if (self)
                     (*self)->loaded_.erase(id);
             });
         return;

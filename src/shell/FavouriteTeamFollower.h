@@ -28,6 +28,9 @@ public:
     // Three minutes: the list costs one request of the day's budget each time.
     static constexpr double lookInterval = 180.0;
 
+    // True while a look or the load it started still waits for the service.
+    bool isWaiting() const { return asking_ || loading_; }
+
 private:
     void look();
     void pick(const FixturesListResponse& list, const QString& favourite);
@@ -35,6 +38,7 @@ private:
     VelarionClient* client_;
     platform::TimerHandle timer_;
     bool asking_ = false;
+    bool loading_ = false;
     std::set<qint64> loaded_;
     std::shared_ptr<FavouriteTeamFollower*> self_;
 };

@@ -13,6 +13,7 @@
 #include "support/ZuvKickoff.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,8 +37,9 @@ struct HeldService {
     }
     std::unique_ptr<ZuvService> service;
     bool started = false;
-    int listRequests = 0;
-    int detailRequests = 0;
+    // Counted on the service's own threads.
+    std::atomic<int> listRequests = 0;
+    std::atomic<int> detailRequests = 0;
 };
 
 } // namespace
@@ -62,12 +64,17 @@ TEST(FavouriteTeamFollower, LoadsTheFavouritesFixtureWithinOneLookOfKickOffAndAs
     {
         FavouriteTeamFollower follower(&client);
         follower.start();
+        // Each step lets the service answer before the clock moves on, so that a slow machine
+        // never sees the client's time-out pass in virtual time while a reply is on its way.
+        const auto step = [&](double seconds) {
+            p.advance(seconds);
+            waitUntil([&] { return !follower.isWaiting(); }, 10000);
+        };
         // Three looks in the first 500 s (at the start, after three and six minutes): none loads.
-        for (double t = 0; t < 500; t += 10) {
-            p.advance(10);
-            waitUntil([] { return false; }, 5);
-        }
-        EXPECT_TRUE(waitUntil([&] { return before->listRequests == 3; }));
+        waitUntil([&] { return !follower.isWaiting(); }, 10000);
+        for (double t = 0; t < 500; t += 10)
+            step(10);
+        EXPECT_EQ(before->listRequests, 3);
         EXPECT_EQ(before->detailRequests, 0);
         EXPECT_FALSE(VelarionLiveLoader::shared().isPolling());
 
@@ -77,16 +84,16 @@ TEST(FavouriteTeamFollower, LoadsTheFavouritesFixtureWithinOneLookOfKickOffAndAs
         ASSERT_TRUE(after.started);
         bool loaded = false;
         for (double t = 0; t <= FavouriteTeamFollower::lookInterval && !loaded; t += 1) {
-            p.advance(1);
-            loaded =
-                waitUntil([] { return VelarionLiveLoader::shared().polledFixtureId() == psgArsenal; }, 20);
+            step(1);
+            loaded = VelarionLiveLoader::shared().polledFixtureId() == psgArsenal;
         }
         EXPECT_TRUE(loaded) << "not loaded within one look of kick-off";
-        EXPECT_EQ(after.listRequests, 1);
+        // The service counts a request once it has answered it.
+        EXPECT_TRUE(waitUntil([&] { return after.listRequests == 1; }));
 
         // While it plays, the follower asks for nothing: only the loader's own polls go out.
         for (double t = 0; t < 600; t += 10) {
-            p.advance(10);
+            step(10);
             waitUntil([] { return false; }, 5);
         }
         EXPECT_EQ(after.listRequests, 1);
