@@ -14,6 +14,7 @@ struct LoopbackHttpServer::State {
     std::condition_variable released;
     bool closing = false;
     QHash<QString, Route> routes;
+    QHash<QString, LoopbackHttpServer::Chooser> choosers;
     QList<Request> requests;
     // Per path: how many times its held requests were let go, and how many wait now.
     QHash<QString, quint64> releases;
@@ -40,6 +41,14 @@ LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_shared<State>()) {
         const Request seen = describe(request);
         std::unique_lock lock(state->mutex);
         state->requests.append(seen);
+        if (const auto chooser = state->choosers.constFind(seen.path); chooser != state->choosers.constEnd()) {
+            const Chooser choose = *chooser;
+            lock.unlock();
+            const Route chosen = choose(seen);
+            response.status = chosen.status;
+            response.set_content(chosen.body.toStdString(), chosen.contentType.toStdString());
+            return;
+        }
         const auto found = state->routes.constFind(seen.path);
         if (found == state->routes.constEnd()) {
             response.status = 404;
@@ -125,7 +134,14 @@ QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const {
 
 void LoopbackHttpServer::setRoute(const QString& path, Route route) {
     const std::lock_guard lock(state_->mutex);
+    state_->choosers.remove(path);
     state_->routes.insert(path, std::move(route));
+}
+
+void LoopbackHttpServer::setRoute(const QString& path, Chooser choose) {
+    const std::lock_guard lock(state_->mutex);
+    state_->routes.remove(path);
+    state_->choosers.insert(path, std::move(choose));
 }
 
 int LoopbackHttpServer::requestCount(const QString& path) const {

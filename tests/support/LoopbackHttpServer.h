@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 // A real HTTP/1.1 server on 127.0.0.1 (a free port) with canned answers, served by cpp-httplib on
@@ -62,6 +63,10 @@ public:
 
     // Answers GETs of `path` (query ignored) with `route` from now on. Unknown paths get a 404.
     void setRoute(const QString& path, Route route);
+    // Answers GETs of `path` with the route `choose` picks for each request (its query, its
+    // headers), called on a server thread; takes the place of a fixed route for that path.
+    using Chooser = std::function<Route(const Request&)>;
+    void setRoute(const QString& path, Chooser choose);
     // Requests received for `path`, whatever they were answered.
     int requestCount(const QString& path) const;
     // Every request received so far, in arrival order.
