@@ -122,6 +122,17 @@ CREATE TABLE events (
   event_type TEXT NOT NULL, event_detail TEXT, player_name TEXT, assist_name TEXT, comments TEXT,
   UNIQUE (fixture_id, position)
 );
+CREATE TABLE live_list (
+  fixture_id INTEGER PRIMARY KEY REFERENCES fixtures (fixture_id) ON DELETE CASCADE
+);
+CREATE TABLE list_syncs (
+  list TEXT PRIMARY KEY,
+  synced_at TEXT NOT NULL
+);
+CREATE TABLE upstream_requests (
+  utc_day TEXT PRIMARY KEY,
+  requests INTEGER NOT NULL
+);
 )";
 
 #define SUMMARY_COLUMNS                                                                                      \
@@ -294,6 +305,84 @@ platform::Result<qsizetype> FixtureCache::upsertSummaries(const QList<FixtureSum
     });
 }
 
+namespace {
+void markListSynced(sqlite3* db, const QString& list, const QString& syncedAt) {
+    Statement s(db, "INSERT INTO list_syncs (list, synced_at) VALUES (?1, ?2) "
+                    "ON CONFLICT (list) DO UPDATE SET synced_at = ?2");
+    s.bind(1, list);
+    s.bind(2, syncedAt);
+    s.run();
+}
+} // namespace
+
+platform::Result<qsizetype> FixtureCache::replaceLiveList(const QList<FixtureSummary>& fixtures,
+                                                          const QString& syncedAt) {
+    return guarded<qsizetype>(mutex_, [&] {
+        Transaction transaction(db_);
+        exec(db_, "DELETE FROM live_list");
+        Statement member(db_, "INSERT OR IGNORE INTO live_list (fixture_id) VALUES (?1)");
+        for (const FixtureSummary& fixture : fixtures) {
+            upsertRow(db_, fixture, syncedAt);
+            member.bind(1, fixture.fixtureId);
+            member.run();
+        }
+        markListSynced(db_, QStringLiteral("live"), syncedAt);
+        transaction.commit();
+        return fixtures.size();
+    });
+}
+
+platform::Result<qsizetype> FixtureCache::replaceDayList(const QDate& utcDay, const QList<FixtureSummary>& fixtures,
+                                                         const QString& syncedAt) {
+    return guarded<qsizetype>(mutex_, [&] {
+        Transaction transaction(db_);
+        for (const FixtureSummary& fixture : fixtures)
+            upsertRow(db_, fixture, syncedAt);
+        markListSynced(db_, QStringLiteral("day:") + utcDay.toString(Qt::ISODate), syncedAt);
+        transaction.commit();
+        return fixtures.size();
+    });
+}
+
+platform::Result<std::optional<QString>> FixtureCache::listSyncedAt(const QString& list) {
+    return guarded<std::optional<QString>>(mutex_, [&]() -> std::optional<QString> {
+        Statement s(db_, "SELECT synced_at FROM list_syncs WHERE list = ?1");
+        s.bind(1, list);
+        if (!s.step())
+            return std::nullopt;
+        return s.text(0);
+    });
+}
+
+platform::Result<qint64> FixtureCache::countUpstreamRequest(const QDate& utcDay) {
+    return guarded<qint64>(mutex_, [&] {
+        Transaction transaction(db_);
+        Statement s(db_, "INSERT INTO upstream_requests (utc_day, requests) VALUES (?1, 1) "
+                         "ON CONFLICT (utc_day) DO UPDATE SET requests = requests + 1");
+        s.bind(1, utcDay.toString(Qt::ISODate));
+        s.run();
+        // Older days are of no more use.
+        Statement old(db_, "DELETE FROM upstream_requests WHERE utc_day < ?1");
+        old.bind(1, utcDay.toString(Qt::ISODate));
+        old.run();
+        Statement read(db_, "SELECT requests FROM upstream_requests WHERE utc_day = ?1");
+        read.bind(1, utcDay.toString(Qt::ISODate));
+        read.step();
+        const qint64 count = read.integer(0);
+        read.reset();
+        transaction.commit();
+        return count;
+    });
+}
+
+platform::Result<qint64> FixtureCache::upstreamRequests(const QDate& utcDay) {
+    return guarded<qint64>(mutex_, [&]() -> qint64 {
+        Statement s(db_, "SELECT requests FROM upstream_requests WHERE utc_day = ?1");
+        s.bind(1, utcDay.toString(Qt::ISODate));
+        return s.step() ? s.integer(0) : 0;
+    });
+}
+
 platform::Result<bool> FixtureCache::replaceDetail(const Upstream::Detail& detail, const QString& syncedAt) {
     return guarded<bool>(mutex_, [&] {
         Transaction transaction(db_);
@@ -346,7 +435,9 @@ platform::Result<bool> FixtureCache::replaceDetail(const Upstream::Detail& detai
 
 platform::Result<QList<FixtureSummary>> FixtureCache::live() {
     return guarded<QList<FixtureSummary>>(mutex_, [&] {
-        Statement s(db_, "SELECT " SUMMARY_COLUMNS " FROM fixtures WHERE status_short IN "
+        // Those of the last live list that no detail since has seen end.
+        Statement s(db_, "SELECT " SUMMARY_COLUMNS " FROM fixtures WHERE fixture_id IN "
+                         "(SELECT fixture_id FROM live_list) AND status_short IN "
                          "('1H', 'HT', '2H', 'ET', 'BT', 'P', 'SUSP', 'INT', 'LIVE') "
                          "ORDER BY kickoff_utc, fixture_id");
         return summaries(s);

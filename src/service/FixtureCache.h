@@ -39,11 +39,23 @@ public:
     // Inserts or updates the fixtures; their events stay as they were. Returns how many.
     platform::Result<qsizetype> upsertSummaries(const QList<FixtureSummary>& fixtures,
                                                 const QString& syncedAt);
+    // The live list as the API gave it: its fixtures updated, and it alone counted as live.
+    platform::Result<qsizetype> replaceLiveList(const QList<FixtureSummary>& fixtures, const QString& syncedAt);
+    // A day's fixtures (a UTC day) updated, and the day's list marked as synchronised.
+    platform::Result<qsizetype> replaceDayList(const QDate& utcDay, const QList<FixtureSummary>& fixtures,
+                                               const QString& syncedAt);
+    // When a list ("live", "day:YYYY-MM-DD") was last fetched; nothing when never.
+    platform::Result<std::optional<QString>> listSyncedAt(const QString& list);
+    // Requests made to the API on a UTC day, kept so that a restart does not spend them twice.
+    platform::Result<qint64> countUpstreamRequest(const QDate& utcDay);
+    platform::Result<qint64> upstreamRequests(const QDate& utcDay);
+
     // Replaces a fixture and its events together. Returns whether anything differed from what
     // was stored; an unchanged detail only has its times moved on.
     platform::Result<bool> replaceDetail(const Upstream::Detail& detail, const QString& syncedAt);
 
-    // Fixtures being played (by their last known status), in kick-off order.
+    // Fixtures of the last live list still being played (by their last known status), in
+    // kick-off order.
     platform::Result<QList<FixtureSummary>> live();
     // Fixtures kicking off on a day of the UTC calendar, in kick-off order.
     platform::Result<QList<FixtureSummary>> onDay(const QDate& utcDay);

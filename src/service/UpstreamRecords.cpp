@@ -54,6 +54,8 @@ Error error(ErrorCode code, const QString& description) {
 using Elements = platform::Result<std::vector<JsonReader>>;
 
 Elements statusError(const HttpReply& reply) {
+    if (reply.status == 0)
+        return error(unavailable, QStringLiteral("El proveedor no respondió (") + QString::fromUtf8(reply.body) + ')');
     // A failed status may still carry the API's envelope; its message says more than the number.
     QString message = QStringLiteral("HTTP %1").arg(reply.status);
     const QJsonDocument document = QJsonDocument::fromJson(reply.body);

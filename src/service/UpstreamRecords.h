@@ -20,13 +20,13 @@ inline const QString errorDomain = QStringLiteral("upstream");
 enum ErrorCode {
     rejected = 1, // the API answered with errors of its own (bad key, bad parameter...)
     rateLimited,  // 429, or the API's own "request limit" errors
-    unavailable,  // 5xx and every other status but 200
+    unavailable,  // no answer, 5xx and every other status but 200
     malformed,    // a body that is not the documented shape
     notFound,     // a reply about one fixture that does not hold it
 };
 
 struct HttpReply {
-    int status = 200;
+    int status = 200; // 0: no answer, the reason in the body
     QByteArray body;
 };
 

@@ -1,5 +1,6 @@
 #include "service/ZuvEndpoints.h"
 
+#include "service/UpstreamSync.h"
 #include "service/ZuvCatalogue.h"
 #include "service/ZuvFixtures.h"
 #include "service/ZuvJson.h"
@@ -29,6 +30,27 @@ void reply(httplib::Response& response, int status, const QJsonObject& body) {
 
 void replyError(httplib::Response& response, int status, const char* error) {
     reply(response, status, QJsonObject{{QStringLiteral("error"), QString::fromUtf8(error)}});
+}
+
+// Nothing cached and nothing to be had from the API now: the client may try again later.
+void replyUnavailable(httplib::Response& response, const platform::Error& error) {
+    reply(response, 503,
+          QJsonObject{{QStringLiteral("error"), QStringLiteral("proveedor_no_disponible")},
+                      {QStringLiteral("detail"), error.description}});
+}
+
+template <class T> bool replyIfFailed(httplib::Response& response, const platform::Result<T>& result) {
+    if (result)
+        return false;
+    replyUnavailable(response, result.error());
+    return true;
+}
+
+FixturesListResponse listOf(QList<FixtureSummary> fixtures) {
+    FixturesListResponse list;
+    list.fixtures = std::move(fixtures);
+    list.count = list.fixtures.size();
+    return list;
 }
 
 void replyFault(httplib::Response& response, const std::string& what) {
@@ -146,6 +168,12 @@ void ZuvEndpoints::quota(const httplib::Request& request, httplib::Response& res
 void ZuvEndpoints::liveFixtures(const httplib::Request& request, httplib::Response& response) {
     if (!admit(request, response, true))
         return;
+    if (parts_.upstream) {
+        const auto live = parts_.upstream->live(parts_.clock.now());
+        if (!replyIfFailed(response, live))
+            reply(response, 200, ZuvJson::toJson(listOf(live.value())));
+        return;
+    }
     const ZuvFixtures::Context context{parts_.clock.now(), logoBase(request)};
     FixturesListResponse list;
     for (const ZuvSchedule::Showing& showing : ZuvSchedule::live(context.now, catalogueSize())) {
@@ -160,6 +188,13 @@ void ZuvEndpoints::liveFixtures(const httplib::Request& request, httplib::Respon
 void ZuvEndpoints::todayFixtures(const httplib::Request& request, httplib::Response& response) {
     if (!admit(request, response, true))
         return;
+    if (parts_.upstream) {
+        const double now = parts_.clock.now();
+        const auto today = parts_.upstream->day(UpstreamPlanner::utcDay(now), now);
+        if (!replyIfFailed(response, today))
+            reply(response, 200, ZuvJson::toJson(listOf(today.value())));
+        return;
+    }
     const ZuvFixtures::Context context{parts_.clock.now(), logoBase(request)};
     FixturesListResponse list;
     for (const ZuvSchedule::Showing& showing : ZuvSchedule::today(context.now, catalogueSize())) {
@@ -178,6 +213,17 @@ void ZuvEndpoints::fixture(const httplib::Request& request, httplib::Response& r
     if (!admit(request, response, true))
         return;
     const auto id = parseId(request.matches[2].str());
+    if (parts_.upstream) {
+        const auto stored = id ? parts_.upstream->detail(*id, parts_.clock.now())
+                               : platform::Result<std::optional<FixtureCache::CachedDetail>>(std::nullopt);
+        if (replyIfFailed(response, stored))
+            return;
+        if (!stored.value())
+            replyError(response, 404, "fixture_no_encontrado");
+        else
+            reply(response, 200, ZuvJson::toJson(stored.value()->detail));
+        return;
+    }
     const ZuvCatalogueEntry* entry = id ? ZuvCatalogue::byFixtureId(*id) : nullptr;
     if (!entry) {
         replyError(response, 404, "fixture_no_encontrado");

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class UpstreamSync;
+
 namespace httplib {
 class Server;
 struct Request;
@@ -20,6 +22,8 @@ struct Response;
 //   GET /fixtures/live            key, counted
 //   GET /fixtures/today           key, counted
 //   GET /fixtures/<id>            key, counted; 404 for an id outside the catalogue
+// With real fixtures the three fixture routes answer from their cache (503 when it holds
+// nothing yet and the football data API could not be asked), and logos are the API's own.
 //   GET /logos/<team id>.png      no key, not counted
 // A wrong or missing key gives 401, a spent budget 429, a fault of the service 500 in plain text.
 class ZuvEndpoints {
@@ -32,6 +36,8 @@ public:
         bool logRequests = true;
         // "host:port" to build logo URLs with when a request's Host header is missing or unusable.
         std::function<QString()> ownHost;
+        // Real fixtures instead of the recorded ones; null: the recorded ones.
+        UpstreamSync* upstream = nullptr;
     };
 
     explicit ZuvEndpoints(Parts parts);

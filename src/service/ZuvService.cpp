@@ -1,6 +1,9 @@
 #include "service/ZuvService.h"
 
 #include "platform/Resources.h"
+#include "service/FixtureCache.h"
+#include "service/UpstreamApi.h"
+#include "service/UpstreamSync.h"
 #include "service/ZuvClock.h"
 #include "service/ZuvEndpoints.h"
 #include "service/ZuvLibrary.h"
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <httplib.h>
 #include <sys/socket.h>
 #include <thread>
@@ -35,15 +39,36 @@ public:
 QString rootOrDefault(const QString& root) {
     return root.isEmpty() ? platform::Resources::defaultRoot() : root;
 }
+
+// The real fixtures, when there is a key and a cache to keep them in.
+std::unique_ptr<UpstreamSync> openUpstream(const ZuvService::Options& options, ZuvLog& log) {
+    if (!options.upstream.isEnabled())
+        return nullptr;
+    const QString path = options.cachePath.isEmpty() ? UpstreamConfig::defaultCachePath() : options.cachePath;
+    auto cache = FixtureCache::open(path);
+    if (!cache) {
+        log.write(QStringLiteral("[ZUV] ") + cache.error().description +
+                  QStringLiteral(". Se sirven los partidos grabados."));
+        return nullptr;
+    }
+    UpstreamPlanner::Settings settings = options.planner;
+    settings.dailyLimit = options.upstream.dailyLimit;
+    auto source = std::make_unique<UpstreamApi>(
+        UpstreamHttp::fetch(options.upstream.url, options.upstream.key, options.upstreamLimits));
+    log.write(QStringLiteral("[ZUV] Partidos reales de %1 (%2 peticiones al día), caché en %3")
+                  .arg(options.upstream.url)
+                  .arg(settings.dailyLimit)
+                  .arg(path));
+    return std::make_unique<UpstreamSync>(std::move(source), std::move(cache).value(), settings, log);
+}
 } // namespace
 
 struct ZuvService::Impl {
     explicit Impl(Options o)
         : options(std::move(o)), clock(options.speed, options.fixedNow), quota(options.dailyBudget),
-          library(rootOrDefault(options.resourcesRoot)), log(options.logSink),
-          endpoints(ZuvEndpoints::Parts{clock, quota, library, log, options.logRequests, [this] {
-                                            return ownHost();
-                                        }}) {}
+          library(rootOrDefault(options.resourcesRoot)), log(options.logSink), upstream(openUpstream(options, log)),
+          endpoints(ZuvEndpoints::Parts{clock, quota, library, log, options.logRequests,
+                                        [this] { return ownHost(); }, upstream.get()}) {}
 
     QString ownHost() const {
         const bool anyAddress = options.bindAddress == QLatin1String("0.0.0.0") ||
@@ -59,10 +84,43 @@ struct ZuvService::Impl {
     ZuvQuota quota;
     ZuvLibrary library;
     ZuvLog log;
+    std::unique_ptr<UpstreamSync> upstream;
     ZuvEndpoints endpoints;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<quint16> port{0};
+
+    // Keeps the real fixtures' cache fresh while the service serves.
+    std::thread refresher;
+    std::mutex refresherMutex;
+    std::condition_variable refresherWake;
+    bool refresherStop = false;
+
+    void startRefresher() {
+        if (!upstream || !(options.upstreamRefreshEvery > 0))
+            return;
+        refresherStop = false;
+        refresher = std::thread([this] {
+            const auto every = std::chrono::duration<double>(options.upstreamRefreshEvery);
+            std::unique_lock lock(refresherMutex);
+            while (!refresherStop) {
+                lock.unlock();
+                upstream->refresh(clock.now());
+                lock.lock();
+                refresherWake.wait_for(lock, every, [this] { return refresherStop; });
+            }
+        });
+    }
+    void stopRefresher() {
+        if (!refresher.joinable())
+            return;
+        {
+            const std::lock_guard lock(refresherMutex);
+            refresherStop = true;
+        }
+        refresherWake.notify_all();
+        refresher.join();
+    }
 };
 
 ZuvService::ZuvService(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -127,12 +185,14 @@ bool ZuvService::start(QString* error) {
         impl_->port = 0;
         return fail(QStringLiteral("el servidor no arrancó"));
     }
+    impl_->startRefresher();
     return true;
 }
 
 void ZuvService::stop() {
     if (!impl_->thread.joinable())
         return;
+    impl_->stopRefresher();
     impl_->server->stop();
     impl_->thread.join();
     impl_->server.reset();
@@ -153,4 +213,12 @@ void ZuvService::setNow(double secondsSince1970) {
 
 double ZuvService::now() const {
     return impl_->clock.now();
+}
+
+UpstreamSync* ZuvService::upstream() const {
+    return impl_->upstream.get();
+}
+
+int ZuvService::refreshUpstream() {
+    return impl_->upstream ? impl_->upstream->refresh(impl_->clock.now()) : 0;
 }

@@ -1,5 +1,6 @@
 // tribunex-zuv: the data service that ships with Tribunex, for machines without the real one.
 
+#include "service/UpstreamConfig.h"
 #include "service/ZuvService.h"
 #include "service/ZuvTime.h"
 
@@ -53,8 +54,25 @@ int main(int argc, char** argv) {
                                              QStringLiteral("carpeta"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("No escribir una línea por petición."));
-    parser.addOptions(
-        {portOption, bindOption, speedOption, budgetOption, nowOption, resourcesOption, quietOption});
+    const QCommandLineOption configOption(
+        QStringLiteral("config"),
+        QStringLiteral("Archivo de configuración (por omisión %1).").arg(UpstreamConfig::defaultFile()),
+        QStringLiteral("archivo"));
+    const QCommandLineOption keyOption(QStringLiteral("upstream-key"),
+                                       QStringLiteral("Clave de la API de datos de fútbol: partidos reales."),
+                                       QStringLiteral("clave"));
+    const QCommandLineOption urlOption(QStringLiteral("upstream-url"),
+                                       QStringLiteral("Dirección de la API de datos de fútbol."),
+                                       QStringLiteral("url"));
+    const QCommandLineOption limitOption(QStringLiteral("upstream-daily-limit"),
+                                         QStringLiteral("Peticiones diarias que permite la clave."),
+                                         QStringLiteral("peticiones"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"),
+        QStringLiteral("Caché de partidos reales (por omisión %1).").arg(UpstreamConfig::defaultCachePath()),
+        QStringLiteral("archivo"));
+    parser.addOptions({portOption, bindOption, speedOption, budgetOption, nowOption, resourcesOption, quietOption,
+                       configOption, keyOption, urlOption, limitOption, cacheOption});
     parser.process(app);
 
     ZuvService::Options options;
@@ -80,6 +98,33 @@ int main(int argc, char** argv) {
         options.resourcesRoot = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
                                                 QStringLiteral(TRIBUNEX_RESOURCES_FROM_HELPER));
     options.logRequests = !parser.isSet(quietOption);
+
+    // The file first, the command line over it. A file the service cannot take is reported and
+    // set aside: the recorded matches are still there to serve.
+    const QString configFile =
+        parser.isSet(configOption) ? parser.value(configOption) : UpstreamConfig::defaultFile();
+    if (auto config = UpstreamConfig::readFile(configFile))
+        options.upstream = config.value();
+    else
+        std::printf("[ZUV] Configuración no válida en %s: %s. Se sirven los partidos grabados.\n",
+                    qPrintable(configFile), qPrintable(config.error().description));
+    if (parser.isSet(keyOption))
+        options.upstream.key = parser.value(keyOption).trimmed();
+    if (parser.isSet(urlOption)) {
+        options.upstream.url = parser.value(urlOption);
+        if (const QString why = UpstreamConfig::urlProblem(options.upstream.url); !why.isEmpty())
+            usageError(QStringLiteral("dirección de la API no válida (") + why + QStringLiteral("): ") +
+                       options.upstream.url);
+    }
+    if (parser.isSet(limitOption)) {
+        options.upstream.dailyLimit = parser.value(limitOption).toLongLong(&ok);
+        const QString why =
+            ok ? UpstreamConfig::dailyLimitProblem(options.upstream.dailyLimit) : QStringLiteral("no es un número");
+        if (!why.isEmpty())
+            usageError(QStringLiteral("límite diario no válido (") + why + QStringLiteral("): ") +
+                       parser.value(limitOption));
+    }
+    options.cachePath = parser.value(cacheOption);
 
     ZuvService service(options);
     QString error;

@@ -87,8 +87,10 @@ TEST(FixtureCache, ListsAndDetailsComeBackAsStoredAfterReopening) {
     {
         auto cache = openCache(path);
         ASSERT_TRUE(cache);
-        EXPECT_EQ(cache->upsertSummaries(fixtures, QStringLiteral("2025-05-07T20:00:00Z")).value(), 4);
+        EXPECT_EQ(cache->replaceLiveList(fixtures, QStringLiteral("2025-05-07T20:00:00Z")).value(), 4);
         EXPECT_TRUE(cache->replaceDetail(detail, QStringLiteral("2025-05-07T20:01:00Z")).value());
+        EXPECT_EQ(cache->countUpstreamRequest(QDate(2025, 5, 7)).value(), 1);
+        EXPECT_EQ(cache->countUpstreamRequest(QDate(2025, 5, 7)).value(), 2);
     }
     auto cache = openCache(path);
     ASSERT_TRUE(cache);
@@ -118,6 +120,31 @@ TEST(FixtureCache, ListsAndDetailsComeBackAsStoredAfterReopening) {
                                       QStringLiteral("2025-05-07T20:05:00Z"))
                     .ok());
     EXPECT_EQ(cache->detail(1).value()->detail.events, detail.events);
+
+    // What the planner needs after a restart: when each list was fetched, what the day spent.
+    EXPECT_EQ(cache->listSyncedAt(QStringLiteral("live")).value(), QStringLiteral("2025-05-07T20:00:00Z"));
+    EXPECT_FALSE(cache->listSyncedAt(QStringLiteral("day:2025-05-07")).value());
+    EXPECT_EQ(cache->upstreamRequests(QDate(2025, 5, 7)).value(), 2);
+    EXPECT_EQ(cache->upstreamRequests(QDate(2025, 5, 8)).value(), 0);
+    // A new day's count starts at one, and the old day's is dropped.
+    EXPECT_EQ(cache->countUpstreamRequest(QDate(2025, 5, 8)).value(), 1);
+    EXPECT_EQ(cache->upstreamRequests(QDate(2025, 5, 7)).value(), 0);
+
+    // The next live list is the live list: a fixture gone from it is no longer live, even
+    // though the last word on its status was "HT".
+    ASSERT_TRUE(cache->replaceLiveList({fixture(1, "2025-05-07T19:00:00Z", "2H", 2, 1)},
+                                       QStringLiteral("2025-05-07T20:08:00Z"))
+                    .ok());
+    EXPECT_EQ(ids(cache->live().value()), (QList<qint64>{1}));
+    EXPECT_EQ(ids(cache->onDay(QDate(2025, 5, 8)).value()), (QList<qint64>{2}));
+    // And a detail that says it ended takes it off before the next list does.
+    Upstream::Detail ended = detailWithGoals(1, 2);
+    ended.fixture.statusShort = QStringLiteral("FT");
+    ASSERT_TRUE(cache->replaceDetail(ended, QStringLiteral("2025-05-07T20:09:00Z")).ok());
+    EXPECT_TRUE(cache->live().value().isEmpty());
+    ASSERT_TRUE(cache->replaceDayList(QDate(2025, 5, 7), {}, QStringLiteral("2025-05-07T20:10:00Z")).ok());
+    EXPECT_EQ(cache->listSyncedAt(QStringLiteral("day:2025-05-07")).value(),
+              QStringLiteral("2025-05-07T20:10:00Z"));
 }
 
 TEST(FixtureCache, AnUnchangedDetailIsNotRewrittenButItsTimeMovesOn) {
@@ -133,7 +160,7 @@ TEST(FixtureCache, AnUnchangedDetailIsNotRewrittenButItsTimeMovesOn) {
     EXPECT_FALSE(cache->replaceDetail(detail, QStringLiteral("2025-05-07T20:10:00Z")).value());
     EXPECT_EQ(eventRowIds(path), rows) << "unchanged events were written again";
     EXPECT_EQ(cache->detail(7).value()->lastSyncedAt, QStringLiteral("2025-05-07T20:10:00Z"));
-    EXPECT_EQ(cache->live().value().at(0).lastSyncedAt, QStringLiteral("2025-05-07T20:10:00Z"));
+    EXPECT_EQ(cache->onDay(QDate(2025, 5, 7)).value().at(0).lastSyncedAt, QStringLiteral("2025-05-07T20:10:00Z"));
 
     // A change in the fixture alone, or in one event, is a change.
     Upstream::Detail newStatus = detail;
