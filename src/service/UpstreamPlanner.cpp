@@ -37,8 +37,10 @@ QDate UpstreamPlanner::utcDay(double now) {
 void UpstreamPlanner::roll(double now) {
     const QDate day = utcDay(now);
     if (day != day_) {
+        // A new day of the API's count: its reserve is there at once.
         day_ = day;
         spent_ = 0;
+        tokensAt_ = -1;
     }
     if (tokensAt_ < 0) {
         tokens_ = capacity();
