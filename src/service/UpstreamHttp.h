@@ -8,8 +8,9 @@
 namespace UpstreamHttp {
 
 struct Limits {
-    double connectSeconds = 5;
-    double readSeconds = 10;
+    // Together under the desktop program's own 15 s, for a client waiting on a first fetch.
+    double connectSeconds = 3;
+    double readSeconds = 8;
     qint64 maxBodyBytes = 4 * 1024 * 1024;
 };
 

@@ -82,6 +82,12 @@ void UpstreamSync::restoreSpent(double now) {
 }
 
 bool UpstreamSync::fetchIfNeverSynced(const Job& job, double now) {
+    // Most requests find their answer cached: they never wait behind a fetch in progress.
+    {
+        const std::lock_guard lock(plannerMutex_);
+        if (planner_.hasSynced(job))
+            return false;
+    }
     const std::lock_guard fetching(fetchMutex_);
     {
         const std::lock_guard lock(plannerMutex_);
