@@ -42,9 +42,12 @@ UpstreamSync::UpstreamSync(std::unique_ptr<UpstreamSource> source, std::unique_p
                            UpstreamPlanner::Settings settings, ZuvLog& log)
     : source_(std::move(source)), cache_(std::move(cache)), log_(log), planner_(settings) {}
 
-platform::Error UpstreamSync::unavailable(const QString& what) const {
-    return platform::Error{Upstream::errorDomain, int(Upstream::unavailable),
-                           QStringLiteral("Sin datos de ") + what + QStringLiteral(" en la caché")};
+platform::Error UpstreamSync::unavailable(const QString& what) {
+    const std::lock_guard lock(plannerMutex_);
+    QString text = QStringLiteral("Aún no hay datos de ") + what;
+    if (!lastFailure_.isEmpty())
+        text += QStringLiteral(": ") + lastFailure_;
+    return platform::Error{Upstream::errorDomain, int(Upstream::unavailable), text};
 }
 
 void UpstreamSync::ask(const Job& job, double now) {
@@ -70,6 +73,11 @@ void UpstreamSync::ask(const Job& job, double now) {
     }
     restoreSpent(now);
     planner_.asked(job, now);
+}
+
+bool UpstreamSync::hasSynced(const Job& job) {
+    const std::lock_guard lock(plannerMutex_);
+    return planner_.hasSynced(job);
 }
 
 void UpstreamSync::restoreSpent(double now) {
@@ -101,11 +109,8 @@ platform::Result<QList<FixtureSummary>> UpstreamSync::live(double now) {
     const Job job = Job::liveList();
     ask(job, now);
     fetchIfNeverSynced(job, now);
-    {
-        const std::lock_guard lock(plannerMutex_);
-        if (!planner_.hasSynced(job))
-            return unavailable(describe(job));
-    }
+    if (!hasSynced(job))
+        return unavailable(describe(job));
     return cache_->live();
 }
 
@@ -113,31 +118,26 @@ platform::Result<QList<FixtureSummary>> UpstreamSync::day(const QDate& utcDay, d
     const Job job = Job::dayList(utcDay);
     ask(job, now);
     fetchIfNeverSynced(job, now);
-    {
-        const std::lock_guard lock(plannerMutex_);
-        if (!planner_.hasSynced(job))
-            return unavailable(describe(job));
-    }
+    if (!hasSynced(job))
+        return unavailable(describe(job));
     return cache_->onDay(utcDay);
+}
+
+bool UpstreamSync::isKnownMissing(qint64 fixtureId, double now) {
+    const std::lock_guard lock(plannerMutex_);
+    const auto missing = notFoundAt_.constFind(fixtureId);
+    return missing != notFoundAt_.constEnd() && now - *missing < notFoundFor;
 }
 
 platform::Result<std::optional<FixtureCache::CachedDetail>> UpstreamSync::detail(qint64 fixtureId, double now) {
     using R = platform::Result<std::optional<FixtureCache::CachedDetail>>;
-    {
-        const std::lock_guard lock(plannerMutex_);
-        const auto missing = notFoundAt_.constFind(fixtureId);
-        if (missing != notFoundAt_.constEnd() && now - *missing < notFoundFor)
-            return R(std::optional<FixtureCache::CachedDetail>());
-    }
+    if (isKnownMissing(fixtureId, now))
+        return R(std::optional<FixtureCache::CachedDetail>());
     const Job job = Job::detail(fixtureId);
     ask(job, now);
     fetchIfNeverSynced(job, now);
-    {
-        const std::lock_guard lock(plannerMutex_);
-        const auto missing = notFoundAt_.constFind(fixtureId);
-        if (missing != notFoundAt_.constEnd() && now - *missing < notFoundFor)
-            return R(std::optional<FixtureCache::CachedDetail>());
-    }
+    if (isKnownMissing(fixtureId, now))
+        return R(std::optional<FixtureCache::CachedDetail>());
     auto stored = cache_->detail(fixtureId);
     if (stored && !*stored)
         return R(unavailable(describe(job)));
@@ -215,8 +215,10 @@ bool UpstreamSync::run(const Job& job, double now) {
     if (!failure) {
         planner_.synced(job, now, stage);
         notFoundAt_.remove(job.fixtureId);
+        lastFailure_.clear();
         return true;
     }
+    lastFailure_ = failure->description;
     const bool isUpstream = failure->domain == Upstream::errorDomain;
     if (isUpstream && failure->code == int(Upstream::notFound) && job.kind == UpstreamPlanner::Kind::detail)
         notFoundAt_.insert(job.fixtureId, now);

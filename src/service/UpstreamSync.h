@@ -45,7 +45,11 @@ private:
     bool fetchIfNeverSynced(const Job& job, double now);
     // Sends one request and stores its answer; false when it failed.
     bool run(const Job& job, double now);
-    platform::Error unavailable(const QString& what) const;
+    bool hasSynced(const Job& job);
+    // The API said lately that it does not know the fixture.
+    bool isKnownMissing(qint64 fixtureId, double now);
+    // Nothing cached of `what`, with the reason of the last failure if there was one.
+    platform::Error unavailable(const QString& what);
 
     std::unique_ptr<UpstreamSource> source_;
     std::unique_ptr<FixtureCache> cache_;
@@ -53,6 +57,7 @@ private:
     std::mutex plannerMutex_;
     UpstreamPlanner planner_;
     QHash<qint64, double> notFoundAt_;
+    QString lastFailure_;
     // The day's spending an earlier run recorded, taken in once.
     bool spentRestored_ = false;
     // One request to the API at a time.

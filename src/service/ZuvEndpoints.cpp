@@ -33,10 +33,10 @@ void replyError(httplib::Response& response, int status, const char* error) {
 }
 
 // Nothing cached and nothing to be had from the API now: the client may try again later.
+// In plain text, like a fault of the service: the program shows it after the status.
 void replyUnavailable(httplib::Response& response, const platform::Error& error) {
-    reply(response, 503,
-          QJsonObject{{QStringLiteral("error"), QStringLiteral("proveedor_no_disponible")},
-                      {QStringLiteral("detail"), error.description}});
+    response.status = 503;
+    response.set_content((error.description + QLatin1Char('\n')).toStdString(), "text/plain; charset=utf-8");
 }
 
 template <class T> bool replyIfFailed(httplib::Response& response, const platform::Result<T>& result) {

@@ -67,10 +67,10 @@ void BundledServiceLauncher::launch(std::function<void(bool)> settled) {
     const int port = base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
     child_ = std::make_unique<QProcess>();
     child_->setProgram(programPath_);
-    child_->setArguments({QStringLiteral("--port"), QString::number(port)});
-    // Its one line per request would drown our own log; its errors still reach the terminal.
-    child_->setStandardOutputFile(QProcess::nullDevice());
-    child_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Without its one line per request, which would drown our own log: what it says besides
+    // (where its real matches come from, each request to them that failed) joins our output.
+    child_->setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--quiet")});
+    child_->setProcessChannelMode(QProcess::ForwardedChannels);
     // The service must not outlive us, not even when we are killed outright.
     child_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 

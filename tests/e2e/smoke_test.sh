@@ -113,15 +113,7 @@ service_pid=$(pgrep -P "$app_pid" -f tribunex-zuv || true)
 [ -n "$service_pid" ] || echo "aviso: el puerto 47615 ya tenía un servicio; se usa ese"
 
 xwd -root -silent | convert xwd:- -crop "110x22+$((screen_w - strip_w))+0" "$work/scoreboard_before.png"
-xdotool mousemove "$field_x" "$item_y" click 1
-events=$(wait_for_window 360x460 10) || fail "el clic en el campo no volvió a abrir el popover de eventos"
-read -r ex ey <<<"$events"
-xdotool mousemove $((ex + 283)) $((ey + 444)) click 1
-config=$(wait_for_window 260x280 10) || fail "el engranaje no abrió la configuración rápida de 260x280"
-echo "configuración rápida en ($config)"
-read -r cx cy <<<"$config"
-xdotool mousemove $((cx + 100)) $((cy + 143)) click 1
-picker=$(wait_for_window 360x420 10) || fail "«Cargar partido en vivo» no abrió el selector de 360x420"
+picker=$(open_live_picker "$field_x" "$item_y") || fail "no se llegó al selector de partidos en vivo"
 echo "selector de partidos en vivo en ($picker)"
 read -r px py <<<"$picker"
 sleep 1.5 # the live list and the quota arrive from the service

@@ -104,14 +104,7 @@ sleep 1
 xwd -root -silent | convert xwd:- -crop "${scoreboard_w}x${strip_h}+$((screen_w - strip_w))+0" "$work/scoreboard_before.png"
 
 # The live picker: the events popover's gear, then "Cargar partido en vivo".
-xdotool mousemove "$field_x" "$item_y" click 1
-events=$(wait_for_window 360x460 10) || fail "el clic en el campo no abrió el popover de eventos de 360x460"
-read -r ex ey <<<"$events"
-xdotool mousemove $((ex + 283)) $((ey + 444)) click 1
-config=$(wait_for_window 260x280 10) || fail "el engranaje no abrió la configuración rápida de 260x280"
-read -r cx cy <<<"$config"
-xdotool mousemove $((cx + 100)) $((cy + 143)) click 1
-picker=$(wait_for_window 360x420 10) || fail "«Cargar partido en vivo» no abrió el selector de 360x420"
+picker=$(open_live_picker "$field_x" "$item_y") || fail "no se llegó al selector de partidos en vivo"
 echo "selector de partidos en vivo en ($picker)"
 read -r px py <<<"$picker"
 
@@ -168,6 +161,10 @@ changed=$(compare -metric AE "$work/scoreboard_before.png" "$work/scoreboard_aft
 [ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "el marcador no cambió al partido en vivo ($changed píxeles distintos)"
 QT_QPA_PLATFORM=xcb "$probe" "$out_dir/upstream_menubar.png" "$pitch_w" "$scoreboard_w" || fail "la esquina no muestra el campo y el marcador"
 echo "marcador cambiado: $changed píxeles; capturas: $out_dir/upstream_live.png, $out_dir/upstream_menubar.png"
+
+# What the service says of its real matches joins the program's output.
+grep -qF "[ZUV] Partidos reales de $upstream_url (100 peticiones al día)" "$work/app.log" ||
+  fail "la salida de tribunex no dice de dónde saca el servicio los partidos reales"
 
 # The key stays out of the program's output, where the service's errors end up too. (It was
 # sent with every request: the stand-in answers one without it with the API's complaint.)

@@ -320,7 +320,9 @@ TEST(UpstreamService, WithNothingCachedFailuresAreTheClientsToSee) {
     rig.upstream->setFault(Fault::serverError);
     const auto [status, body] = rig.get(QStringLiteral("/fixtures/live"));
     EXPECT_EQ(status, 503);
-    EXPECT_TRUE(body.contains("proveedor_no_disponible")) << body.toStdString();
+    EXPECT_EQ(QString::fromUtf8(body).trimmed(),
+              QStringLiteral("Aún no hay datos de la lista de partidos en juego: El proveedor no está "
+                             "disponible (HTTP 502)"));
     EXPECT_EQ(rig.get(QStringLiteral("/fixtures/today")).first, 503);
 
     rig.upstream->setFault(Fault::none);

@@ -120,6 +120,21 @@ wait_for_named_window() { # <name pattern> <size> <seconds>
   return 1
 }
 
+# The live match picker, from the pitch's events popover: its gear, the quick configuration,
+# "Cargar partido en vivo". Prints the picker's "x y"; says which step failed on stderr.
+open_live_picker() { # <pitch x> <strip y>
+  local events config ex ey cx cy
+  xdotool mousemove "$1" "$2" click 1
+  events=$(wait_for_window 360x460 10) || { echo "el clic en el campo no abrió el popover de eventos de 360x460" >&2; return 1; }
+  read -r ex ey <<<"$events"
+  xdotool mousemove $((ex + 283)) $((ey + 444)) click 1
+  config=$(wait_for_window 260x280 10) || { echo "el engranaje no abrió la configuración rápida de 260x280" >&2; return 1; }
+  echo "configuración rápida en ($config)" >&2
+  read -r cx cy <<<"$config"
+  xdotool mousemove $((cx + 100)) $((cy + 143)) click 1
+  wait_for_window 360x420 10 || { echo "«Cargar partido en vivo» no abrió el selector de 360x420" >&2; return 1; }
+}
+
 # Polls until the window of that size stands at "x y".
 wait_for_window_at() { # <size> <"x y"> <seconds>
   local deadline=$((SECONDS + $3)) at=""
