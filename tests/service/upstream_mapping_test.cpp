@@ -1,9 +1,13 @@
 #include "service/UpstreamApi.h"
+#include "service/UpstreamHttp.h"
+#include "support/LoopbackHttpServer.h"
 #include "service/UpstreamMapping.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -235,20 +239,26 @@ TEST(UpstreamMapping, FailedRepliesAreErrorsWithTheProvidersMessageOrTheKeyPath)
     }
 }
 
-TEST(UpstreamApi, AsksForTheRightPathsAndFetchesEventsOnlyWhenTheFixtureCarriesNone) {
-    QStringList asked;
+// Over real HTTP on loopback, under a base URL with a path of its own, as a user may set it.
+TEST(UpstreamApi, AsksForTheRightPathsWithTheKeyAndFetchesEventsOnlyWhenTheFixtureCarriesNone) {
     QHash<QString, HttpReply> replies;
-    replies[QStringLiteral("/fixtures?live=all")] = ok(QStringLiteral("live.json"));
-    replies[QStringLiteral("/fixtures?date=2025-05-07")] = ok(QStringLiteral("empty.json"));
-    replies[QStringLiteral("/fixtures?id=2001")] = ok(QStringLiteral("detail.json"));
+    replies[QStringLiteral("/v3/fixtures?live=all")] = ok(QStringLiteral("live.json"));
+    replies[QStringLiteral("/v3/fixtures?date=2025-05-07")] = ok(QStringLiteral("empty.json"));
+    replies[QStringLiteral("/v3/fixtures?id=2001")] = ok(QStringLiteral("detail.json"));
     // A list reply holds fixture 1001 without its events: they come from the events reply.
-    replies[QStringLiteral("/fixtures?id=1001")] = ok(QStringLiteral("live.json"));
-    replies[QStringLiteral("/fixtures/events?fixture=1001")] = ok(QStringLiteral("events.json"));
-    replies[QStringLiteral("/fixtures?id=404")] = ok(QStringLiteral("empty.json"));
-    UpstreamApi api([&](const QString& pathAndQuery) {
-        asked << pathAndQuery;
-        return replies.value(pathAndQuery, HttpReply{500, {}});
-    });
+    replies[QStringLiteral("/v3/fixtures?id=1001")] = ok(QStringLiteral("live.json"));
+    replies[QStringLiteral("/v3/fixtures/events?fixture=1001")] = ok(QStringLiteral("events.json"));
+    replies[QStringLiteral("/v3/fixtures?id=404")] = ok(QStringLiteral("empty.json"));
+    std::mutex mutex;
+    LoopbackHttpServer server;
+    const auto answer = [&](const LoopbackHttpServer::Request& request) {
+        const std::lock_guard lock(mutex);
+        const HttpReply reply = replies.value(request.target, HttpReply{500, {}});
+        return LoopbackHttpServer::Route(reply.status, "application/json", reply.body);
+    };
+    server.setRoute(QStringLiteral("/v3/fixtures"), answer);
+    server.setRoute(QStringLiteral("/v3/fixtures/events"), answer);
+    UpstreamApi api(UpstreamHttp::fetch(server.url(QStringLiteral("/v3/")).toString(), QStringLiteral("k-123")));
 
     EXPECT_EQ(api.liveFixtures().value().size(), 3);
     EXPECT_TRUE(api.fixturesOn(QDate(2025, 5, 7)).value().isEmpty());
@@ -259,10 +269,55 @@ TEST(UpstreamApi, AsksForTheRightPathsAndFetchesEventsOnlyWhenTheFixtureCarriesN
     EXPECT_EQ(fromEvents.value().events.at(1).side, QStringLiteral("away"));
     EXPECT_EQ(fromEvents.value().events.at(1).assistName, QStringLiteral("Saúl Interior"));
     EXPECT_EQ(api.fixture(404).error().code, int(Upstream::notFound));
-    EXPECT_EQ(asked, (QStringList{"/fixtures?live=all", "/fixtures?date=2025-05-07", "/fixtures?id=2001",
-                                  "/fixtures?id=1001", "/fixtures/events?fixture=1001", "/fixtures?id=404"}));
+    QStringList asked;
+    for (const auto& request : server.requests()) {
+        asked << request.target;
+        EXPECT_EQ(request.headers.value("x-apisports-key"), "k-123") << request.target.toStdString();
+    }
+    EXPECT_EQ(asked, (QStringList{"/v3/fixtures?live=all", "/v3/fixtures?date=2025-05-07", "/v3/fixtures?id=2001",
+                                  "/v3/fixtures?id=1001", "/v3/fixtures/events?fixture=1001", "/v3/fixtures?id=404"}));
 
     // A failing events reply fails the detail rather than leaving it without events.
-    replies.remove(QStringLiteral("/fixtures/events?fixture=1001"));
+    {
+        const std::lock_guard lock(mutex);
+        replies.remove(QStringLiteral("/v3/fixtures/events?fixture=1001"));
+    }
     EXPECT_EQ(api.fixture(1001).error().code, int(Upstream::unavailable));
+}
+
+// Whatever keeps an answer from arriving whole is "unavailable", with the reason, in bounded time.
+TEST(UpstreamApi, NoAnswerARedirectOrAnOversizedBodyIsUnavailable) {
+    LoopbackHttpServer server;
+    UpstreamHttp::Limits limits;
+    limits.readSeconds = 0.3;
+    limits.maxBodyBytes = 64 * 1024;
+    const QString base = server.url(QString()).toString();
+    struct Case {
+        const char* name;
+        LoopbackHttpServer::Route route;
+        const char* reason;
+    };
+    LoopbackHttpServer::Route redirect;
+    redirect.redirectTo = "http://127.0.0.1:9/fixtures";
+    LoopbackHttpServer::Route cut(200, "application/json", fixtureBytes(QStringLiteral("live.json")));
+    cut.cutMidBody = true;
+    for (const Case& c : {Case{"stalled", LoopbackHttpServer::Route::stalled(), "no respondió"},
+                          Case{"redirected", redirect, "HTTP 302"},
+                          Case{"oversized", {200, "application/json", QByteArray(100 * 1024, ' ')}, "bytes"},
+                          Case{"cut short", cut, "no respondió"}}) {
+        server.setRoute(QStringLiteral("/fixtures"), c.route);
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = UpstreamApi(UpstreamHttp::fetch(base, QStringLiteral("k"), limits)).liveFixtures();
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().code, int(Upstream::unavailable)) << c.name;
+        EXPECT_TRUE(result.error().description.contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << result.error().description.toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.name;
+    }
+
+    // Nobody listening at all.
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer().port());
+    const auto refused = UpstreamApi(UpstreamHttp::fetch(closed, QStringLiteral("k"), limits)).liveFixtures();
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().description.contains(QStringLiteral("no respondió")));
 }
