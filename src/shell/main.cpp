@@ -46,10 +46,19 @@ void preferX11OnWayland() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Our windows are a few thousand pixels that change twenty times a second: shared-memory
+// images save no copying at that size, and each of their flushes waits for a round trip to
+// the X server, which costs more than sending the pixels along.
+void plainXImages() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     preferX11OnWayland();
+    plainXImages();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tribunex"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRIBUNEX_VERSION));

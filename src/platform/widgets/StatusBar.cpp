@@ -51,6 +51,9 @@ public:
     explicit StatusButton(QWidget* parent) : HoverButton(parent) {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
+        // It paints the strip's background itself, so a new frame never repaints the strip
+        // beneath it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void setImage(const QImage& image) {
@@ -69,6 +72,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.fillRect(rect(), stripBackground);
         if (!image_.isNull())
             drawImage(p);
         if (isDown() || underMouse()) {
