@@ -326,7 +326,7 @@ platform::Result<qsizetype> FixtureCache::replaceLiveList(const QList<FixtureSum
             member.bind(1, fixture.fixtureId);
             member.run();
         }
-        markListSynced(db_, QStringLiteral("live"), syncedAt);
+        markListSynced(db_, liveListName(), syncedAt);
         transaction.commit();
         return fixtures.size();
     });
@@ -338,7 +338,7 @@ platform::Result<qsizetype> FixtureCache::replaceDayList(const QDate& utcDay, co
         Transaction transaction(db_);
         for (const FixtureSummary& fixture : fixtures)
             upsertRow(db_, fixture, syncedAt);
-        markListSynced(db_, QStringLiteral("day:") + utcDay.toString(Qt::ISODate), syncedAt);
+        markListSynced(db_, dayListName(utcDay), syncedAt);
         transaction.commit();
         return fixtures.size();
     });

@@ -44,7 +44,10 @@ public:
     // A day's fixtures (a UTC day) updated, and the day's list marked as synchronised.
     platform::Result<qsizetype> replaceDayList(const QDate& utcDay, const QList<FixtureSummary>& fixtures,
                                                const QString& syncedAt);
-    // When a list ("live", "day:YYYY-MM-DD") was last fetched; nothing when never.
+    // The names lists are kept under: "live" and "day:YYYY-MM-DD".
+    static QString liveListName() { return QStringLiteral("live"); }
+    static QString dayListName(const QDate& utcDay) { return QStringLiteral("day:") + utcDay.toString(Qt::ISODate); }
+    // When a list (by one of those names) was last fetched; nothing when never.
     platform::Result<std::optional<QString>> listSyncedAt(const QString& list);
     // Requests made to the API on a UTC day, kept so that a restart does not spend them twice.
     platform::Result<qint64> countUpstreamRequest(const QDate& utcDay);

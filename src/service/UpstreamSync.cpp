@@ -62,9 +62,8 @@ void UpstreamSync::ask(const Job& job, double now) {
                 stage = stageOf((*stored)->detail.fixture.statusShort);
             }
         } else {
-            const QString list = job.kind == UpstreamPlanner::Kind::liveList
-                                     ? QStringLiteral("live")
-                                     : QStringLiteral("day:") + job.day.toString(Qt::ISODate);
+            const QString list = job.kind == UpstreamPlanner::Kind::liveList ? FixtureCache::liveListName()
+                                                                             : FixtureCache::dayListName(job.day);
             if (const auto stored = cache_->listSyncedAt(list))
                 at = instant(stored.value());
         }
@@ -89,13 +88,16 @@ void UpstreamSync::restoreSpent(double now) {
     }
 }
 
+bool UpstreamSync::ensureSynced(const Job& job, double now) {
+    ask(job, now);
+    fetchIfNeverSynced(job, now);
+    return hasSynced(job);
+}
+
 bool UpstreamSync::fetchIfNeverSynced(const Job& job, double now) {
     // Most requests find their answer cached: they never wait behind a fetch in progress.
-    {
-        const std::lock_guard lock(plannerMutex_);
-        if (planner_.hasSynced(job))
-            return false;
-    }
+    if (hasSynced(job))
+        return false;
     const std::lock_guard fetching(fetchMutex_);
     {
         const std::lock_guard lock(plannerMutex_);
@@ -107,18 +109,14 @@ bool UpstreamSync::fetchIfNeverSynced(const Job& job, double now) {
 
 platform::Result<QList<FixtureSummary>> UpstreamSync::live(double now) {
     const Job job = Job::liveList();
-    ask(job, now);
-    fetchIfNeverSynced(job, now);
-    if (!hasSynced(job))
+    if (!ensureSynced(job, now))
         return unavailable(describe(job));
     return cache_->live();
 }
 
 platform::Result<QList<FixtureSummary>> UpstreamSync::day(const QDate& utcDay, double now) {
     const Job job = Job::dayList(utcDay);
-    ask(job, now);
-    fetchIfNeverSynced(job, now);
-    if (!hasSynced(job))
+    if (!ensureSynced(job, now))
         return unavailable(describe(job));
     return cache_->onDay(utcDay);
 }
@@ -134,8 +132,7 @@ platform::Result<std::optional<FixtureCache::CachedDetail>> UpstreamSync::detail
     if (isKnownMissing(fixtureId, now))
         return R(std::optional<FixtureCache::CachedDetail>());
     const Job job = Job::detail(fixtureId);
-    ask(job, now);
-    fetchIfNeverSynced(job, now);
+    ensureSynced(job, now);
     if (isKnownMissing(fixtureId, now))
         return R(std::optional<FixtureCache::CachedDetail>());
     auto stored = cache_->detail(fixtureId);

@@ -41,6 +41,8 @@ private:
     void ask(const Job& job, double now);
     // Takes in what an earlier run spent today, once; called with the planner locked.
     void restoreSpent(double now);
+    // Asks for the job and fetches it when nothing is cached yet; true when the cache holds it.
+    bool ensureSynced(const Job& job, double now);
     // Fetches the job when nothing is cached yet and the budget allows; true when it went out.
     bool fetchIfNeverSynced(const Job& job, double now);
     // Sends one request and stores its answer; false when it failed.
